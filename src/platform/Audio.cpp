@@ -1,0 +1,41 @@
+#include "platform/Audio.h"
+
+#include "platform/Game.h"
+
+namespace mikiri {
+
+void RecordingAudio::Play(const AudioSource& source, bool oneShot, bool muted) {
+  plays_.push_back(
+      {source.object().name, source.clip, source.game().time().step(), oneShot, muted});
+}
+
+std::vector<SoundPlay> RecordingAudio::Take() {
+  std::vector<SoundPlay> out(plays_.begin() + static_cast<std::ptrdiff_t>(taken_), plays_.end());
+  taken_ = plays_.size();
+  return out;
+}
+
+void AudioSource::Play() {
+  Game& g = game();
+  g.audio().Stop(*this);
+  g.audio().Play(*this, false, g.muted());
+  playing_ = true;
+  playingUntilStep_ = g.time().step() + static_cast<uint64_t>(clipSeconds * 60.f + 0.5f);
+}
+
+void AudioSource::PlayOneShot() {
+  Game& g = game();
+  g.audio().Play(*this, true, g.muted());
+}
+
+void AudioSource::Stop() {
+  game().audio().Stop(*this);
+  playing_ = false;
+}
+
+bool AudioSource::isPlaying() const {
+  if (!playing_) return false;
+  return loop || game().time().step() < playingUntilStep_;
+}
+
+}  // namespace mikiri

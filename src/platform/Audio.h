@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/SceneObject.h"
+
+namespace mikiri {
+
+class AudioSource;
+
+// What actually makes sound. Headless it only records; natively it mixes clips.
+class AudioDevice {
+ public:
+  virtual ~AudioDevice() = default;
+  virtual void Play(const AudioSource& source, bool oneShot, bool muted) = 0;
+  virtual void Stop(const AudioSource& source) = 0;
+};
+
+struct SoundPlay {
+  std::string source;  // the sound source's object name
+  std::string clip;
+  uint64_t step;
+  bool oneShot;
+  bool muted;
+};
+
+// Records every play with its step: sound schedules become testable.
+class RecordingAudio : public AudioDevice {
+ public:
+  void Play(const AudioSource& source, bool oneShot, bool muted) override;
+  void Stop(const AudioSource&) override {}
+  // Plays since the last call.
+  std::vector<SoundPlay> Take();
+  const std::vector<SoundPlay>& all() const { return plays_; }
+
+ private:
+  std::vector<SoundPlay> plays_;
+  size_t taken_ = 0;
+};
+
+class AudioSource : public Component {
+ public:
+  std::string clip;  // the sound's name; generated natively from a recipe of that name
+  bool loop = false;
+  bool playOnAwake = false;
+  float volume = 1;
+  float clipSeconds = 1;  // length of the clip, for isPlaying
+
+  void Play();         // restarts this source
+  void PlayOneShot();  // overlaps with what already plays
+  void Stop();
+  bool isPlaying() const;
+
+ private:
+  uint64_t playingUntilStep_ = 0;
+  bool playing_ = false;
+};
+
+// Its object hidden, every sound of the game is muted.
+class AudioListener : public Component {};
+
+}  // namespace mikiri

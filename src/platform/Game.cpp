@@ -1,0 +1,615 @@
+#include "platform/Game.h"
+
+#include <algorithm>
+
+#include "platform/Animator.h"
+#include "platform/Camera.h"
+#include "platform/Contacts.h"
+#include "platform/Particles.h"
+#include "platform/Ui.h"
+
+namespace mikiri {
+
+namespace {
+// A routine's wait has run out once its accumulated time reaches it; the slack absorbs the
+// rounding of adding 1/60 many times.
+constexpr double kWaitSlack = 1e-6;
+
+void PreOrder(SceneObject& o, bool activeOnly, std::vector<SceneObject*>& out) {
+  if (activeOnly && !o.activeSelf()) return;
+  out.push_back(&o);
+  for (auto& c : o.children()) PreOrder(*c, activeOnly, out);
+}
+}  // namespace
+
+Game::Game(uint64_t seed, Services services, std::string assetDir)
+    : seed_(seed),
+      services_(services),
+      random_(seed),
+      effectRandom_(seed ^ 0x9e3779b97f4a7c15ull),
+      resources_(std::move(assetDir), *services.log) {}
+
+Game::~Game() {
+  // Routine frames may refer to behaviours: end them before the objects go.
+  for (auto& s : routines_) Release(*s);
+  routines_.clear();
+  sceneRoots_.clear();
+  persistentRoots_.clear();
+}
+
+// ---- scenes and objects ----
+
+void Game::RegisterScene(std::string name, SceneBuilder builder) {
+  scenes_[std::move(name)] = std::move(builder);
+}
+
+void Game::LoadScene(std::string name) {
+  pendingScene_ = std::move(name);
+}
+
+void Game::LoadSceneNow(const std::string& name) {
+  auto it = scenes_.find(name);
+  if (it == scenes_.end()) {
+    log().Error("no scene named {}", name);
+    return;
+  }
+  // Everything but the persistent objects ends with the old scene.
+  for (auto& root : sceneRoots_) CancelRoutinesOf(*root);
+  ReleaseDead();
+  for (auto& root : sceneRoots_) {
+    std::vector<SceneObject*> all;
+    PreOrder(*root, false, all);
+    for (auto* o : all)
+      for (auto& c : o->components())
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken_) b->OnDestroy();
+  }
+  std::erase_if(pendingDestroy_, [](SceneObject* o) { return !o->persistent(); });
+  std::erase_if(pressedBy_, [](auto& kv) { return !kv.second->object().persistent(); });
+  if (listener_ && !listener_->persistent()) listener_ = nullptr;
+  sceneRoots_.clear();
+  touching_.clear();
+  sceneName_ = name;
+  building_ = true;
+  it->second(*this);
+  building_ = false;
+  for (size_t i = 0; i < sceneRoots_.size(); ++i) AwakeSubtree(*sceneRoots_[i]);
+}
+
+SceneObject& Game::CreateObject(std::string name, SceneObject* parent) {
+  if (parent) {
+    SceneObject& o = parent->AddChild(std::move(name));
+    return o;
+  }
+  sceneRoots_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+  return *sceneRoots_.back();
+}
+
+SceneObject* Game::Instantiate(std::string_view path, SceneObject* parent) {
+  const Resources::Builder* builder = resources_.FindTemplate(path);
+  if (!builder) {
+    log().Error("no template at {}", path);
+    return nullptr;
+  }
+  auto root = std::make_unique<SceneObject>(*this, std::string(path.substr(path.rfind('/') + 1)));
+  (*builder)(*root);
+  SceneObject* ref = root.get();
+  if (parent) {
+    root->parent_ = parent;
+    parent->children_.push_back(std::move(root));
+  } else {
+    sceneRoots_.push_back(std::move(root));
+  }
+  if (ref->activeInHierarchy()) AwakeSubtree(*ref);
+  return ref;
+}
+
+bool Game::IsLoaded(const SceneObject& object) const {
+  if (building_) return false;
+  const SceneObject* root = &object;
+  while (root->parent()) root = root->parent();
+  for (auto* list : {&sceneRoots_, &persistentRoots_})
+    for (auto& r : *list)
+      if (r.get() == root) return true;
+  return false;
+}
+
+std::unique_ptr<SceneObject> Game::Detach(SceneObject& object) {
+  auto& siblings = object.parent_ ? object.parent_->children_ : sceneRoots_;
+  for (auto* list : {&siblings, &persistentRoots_}) {
+    auto it = std::find_if(list->begin(), list->end(), [&](auto& p) { return p.get() == &object; });
+    if (it != list->end()) {
+      std::unique_ptr<SceneObject> self = std::move(*it);
+      list->erase(it);
+      self->parent_ = nullptr;
+      return self;
+    }
+  }
+  return nullptr;
+}
+
+void Game::AdoptRoot(std::unique_ptr<SceneObject> root) {
+  sceneRoots_.push_back(std::move(root));
+}
+
+void Game::Destroy(SceneObject& object) {
+  if (object.destroyed_) return;
+  object.destroyed_ = true;
+  pendingDestroy_.push_back(&object);
+}
+
+void Game::DontDestroyOnLoad(SceneObject& object) {
+  SceneObject* root = &object;
+  while (root->parent_) root = root->parent_;
+  auto it = std::find_if(sceneRoots_.begin(), sceneRoots_.end(),
+                         [&](auto& p) { return p.get() == root; });
+  if (it == sceneRoots_.end()) return;  // already persistent
+  persistentRoots_.push_back(std::move(*it));
+  sceneRoots_.erase(it);
+}
+
+void Game::AwakeSubtree(SceneObject& root) {
+  if (!root.activeInHierarchy()) return;
+  std::vector<SceneObject*> objs;
+  PreOrder(root, true, objs);
+  for (SceneObject* o : objs) {
+    // Awake may add components or children; index, don't iterate.
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      auto* b = dynamic_cast<Behaviour*>(o->components_[i].get());
+      if (b && !b->awoken_ && o->activeInHierarchy()) {
+        b->awoken_ = true;
+        b->Awake();
+      }
+    }
+    if (!listener_ && o->GetComponent<AudioListener>()) listener_ = o;
+  }
+}
+
+void Game::CollectObjects(std::vector<SceneObject*>& out, bool activeOnly) const {
+  for (auto& r : persistentRoots_) PreOrder(*r, activeOnly, out);
+  for (auto& r : sceneRoots_) PreOrder(*r, activeOnly, out);
+}
+
+void Game::ForEachObject(const std::function<void(SceneObject&)>& visit) const {
+  std::vector<SceneObject*> all;
+  CollectObjects(all, false);
+  for (auto* o : all) visit(*o);
+}
+
+SceneObject* Game::Find(std::string_view nameOrPath, bool includeInactive) const {
+  std::vector<SceneObject*> all;
+  CollectObjects(all, !includeInactive);
+  if (nameOrPath.find('/') != std::string_view::npos) {
+    for (auto* o : all)
+      if (o->Path() == nameOrPath) return o;
+    return nullptr;
+  }
+  for (auto* o : all)
+    if (o->name == nameOrPath) return o;
+  return nullptr;
+}
+
+SceneObject* Game::FindWithTag(std::string_view tag) const {
+  std::vector<SceneObject*> all;
+  CollectObjects(all, true);
+  for (auto* o : all)
+    if (o->tag == tag) return o;
+  return nullptr;
+}
+
+std::vector<SceneObject*> Game::FindObjectsWithTag(std::string_view tag) const {
+  std::vector<SceneObject*> all, out;
+  CollectObjects(all, true);
+  for (auto* o : all)
+    if (o->tag == tag) out.push_back(o);
+  return out;
+}
+
+Camera* Game::mainCamera() const {
+  SceneObject* o = FindWithTag("MainCamera");
+  return o ? o->GetComponent<Camera>() : nullptr;
+}
+
+bool Game::muted() const {
+  return listener_ && !listener_->activeInHierarchy();
+}
+
+Game::Viewport Game::viewport() const {
+  const float w = screenSize_.x, h = screenSize_.y;
+  if (w * 9 > h * 16) {
+    const float vw = h * 16 / 9;
+    return {(w - vw) / 2, 0, vw, h};
+  }
+  const float vh = w * 9 / 16;
+  return {0, (h - vh) / 2, w, vh};
+}
+
+// ---- time ----
+
+void Game::SetTimeScale(float scale) {
+  time_.timeScale_ = scale < 0 ? 0 : scale;
+}
+
+void Game::Step() {
+  inStep_ = true;
+  ProcessInput();
+  RunContacts();
+  RunUpdates();
+  RunScheduler();
+  FinishStep();
+  time_.time_ += time_.deltaTime();
+  ++time_.step_;
+  inStep_ = false;
+}
+
+// ---- input ----
+
+void Game::ProcessInput() {
+  keysPressed_.clear();
+  for (auto& [key, down] : keyQueue_) {
+    if (down) {
+      if (keysHeld_.insert(key).second) keysPressed_.insert(key);
+    } else {
+      keysHeld_.erase(key);
+    }
+  }
+  keyQueue_.clear();
+  auto events = std::move(pointerQueue_);
+  pointerQueue_.clear();
+  for (auto& e : events) DispatchPointer(e);
+}
+
+Button* Game::ButtonAt(Vec2 screen) const {
+  // Canvases in drawing order; within one, later objects draw over earlier ones. The last
+  // touch target hit is the topmost.
+  std::vector<Canvas*> canvases;
+  for (auto* list : {&persistentRoots_, &sceneRoots_})
+    for (auto& r : *list) {
+      std::vector<Canvas*> found;
+      r->GetComponentsInChildren<Canvas>(found);
+      canvases.insert(canvases.end(), found.begin(), found.end());
+    }
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  SceneObject* top = nullptr;
+  for (Canvas* canvas : canvases) {
+    const Vec2 p = canvas->ScreenToCanvas(screen);
+    std::vector<SceneObject*> objs;
+    PreOrder(canvas->object(), true, objs);
+    for (SceneObject* o : objs) {
+      // A nested canvas is handled on its own.
+      if (o != &canvas->object() && o->GetComponent<Canvas>()) continue;
+      auto* rt = o->GetComponent<RectTransform>();
+      if (!rt) continue;
+      bool target = o->GetComponent<Button>() != nullptr;
+      if (!target)
+        if (auto* g = o->GetComponent<Graphic>()) target = g->raycastTarget;
+      if (target && rt->rect().Contains(p)) top = o;
+    }
+  }
+  for (SceneObject* o = top; o; o = o->parent())
+    if (auto* b = o->GetComponent<Button>()) return b->interactable && b->enabled ? b : nullptr;
+  return nullptr;
+}
+
+void Game::DispatchPointer(const PointerEvent& e) {
+  using T = PointerEvent::Type;
+  if (e.type == T::Down) {
+    Button* b = ButtonAt(e.screen);
+    if (!b) return;
+    pressedBy_[e.pointer] = b;
+    ++b->pressCount_;
+    for (auto& f : std::vector(b->onPress)) f();
+  } else if (e.type == T::Up) {
+    auto it = pressedBy_.find(e.pointer);
+    if (it == pressedBy_.end()) return;
+    Button* b = it->second;
+    pressedBy_.erase(it);
+    --b->pressCount_;
+    for (auto& f : std::vector(b->onRelease)) f();
+    if (b->object().activeInHierarchy() && ButtonAt(e.screen) == b)
+      for (auto& f : std::vector(b->onClick)) f();
+  }
+}
+
+void Game::NotifyPause(bool paused) {
+  std::vector<SceneObject*> all;
+  CollectObjects(all, true);
+  for (auto* o : all)
+    for (auto& c : o->components())
+      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken_)
+        b->OnApplicationPause(paused);
+}
+
+// ---- contacts ----
+
+namespace {
+void DeliverTrigger(SceneObject& to, TriggerArea& other, int kind) {
+  for (size_t i = 0; i < to.components().size(); ++i) {
+    auto* b = dynamic_cast<Behaviour*>(to.components()[i].get());
+    if (!b || !b->enabled || !b->awoken()) continue;
+    if (kind == 0)
+      b->OnTriggerEnter(other);
+    else if (kind == 1)
+      b->OnTriggerStay(other);
+    else
+      b->OnTriggerExit(other);
+  }
+}
+uint32_t EffectBits(void* ctx) {
+  return static_cast<Random*>(ctx)->Bits();
+}
+}  // namespace
+
+void Game::RunContacts() {
+  std::vector<SceneObject*> objs;
+  CollectObjects(objs, true);
+  std::vector<TriggerArea*> areas;
+  std::vector<ParticleEffect*> effects;
+  for (auto* o : objs)
+    for (auto& c : o->components()) {
+      if (!c->enabled) continue;
+      if (auto* a = dynamic_cast<TriggerArea*>(c.get())) {
+        if (a->id_ == 0) a->id_ = NextId();
+        areas.push_back(a);
+      } else if (auto* p = dynamic_cast<ParticleEffect*>(c.get())) {
+        effects.push_back(p);
+      }
+    }
+
+  // Particles move, then report what they hit.
+  const float dt = time_.deltaTime();
+  for (ParticleEffect* pe : effects) {
+    pe->Simulate(dt, &EffectBits, &effectRandom_);
+    if (pe->collision && !pe->particles_.empty()) {
+      std::vector<SceneObject*> hitObjects;
+      for (TriggerArea* a : areas) {
+        if (&a->object() == &pe->object()) continue;
+        bool hit = false;
+        for (auto& p : pe->particles_) {
+          if (p.age < 0 || !a->Contains(p.position)) continue;
+          hit = true;
+          if (pe->killOnCollision) p.age = p.lifetime;  // removed at the next simulation
+        }
+        if (hit &&
+            std::find(hitObjects.begin(), hitObjects.end(), &a->object()) == hitObjects.end())
+          hitObjects.push_back(&a->object());
+      }
+      std::erase_if(pe->particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+      for (SceneObject* other : hitObjects) {
+        SceneObject& self = pe->object();
+        for (size_t i = 0; i < self.components().size(); ++i)
+          if (auto* b = dynamic_cast<Behaviour*>(self.components()[i].get());
+              b && b->enabled && b->awoken())
+            b->OnParticleCollision(*other);
+      }
+    }
+    if (!pe->triggerTargets.empty() && !pe->particles_.empty()) {
+      bool report = false;
+      for (auto& p : pe->particles_) {
+        bool inside = false;
+        for (TriggerArea* t : pe->triggerTargets)
+          if (t && t->enabled && t->object().activeInHierarchy() && t->Contains(p.position))
+            inside = true;
+        if (inside && (!p.inside || pe->triggerEveryStep)) report = true;
+        p.inside = inside;
+      }
+      if (report) {
+        SceneObject& self = pe->object();
+        for (size_t i = 0; i < self.components().size(); ++i)
+          if (auto* b = dynamic_cast<Behaviour*>(self.components()[i].get());
+              b && b->enabled && b->awoken())
+            b->OnParticleTrigger();
+      }
+    }
+  }
+
+  // Trigger areas: pairs in hierarchy order, so the calls come in a fixed order.
+  std::set<std::pair<uint64_t, uint64_t>> now;
+  std::vector<std::pair<TriggerArea*, TriggerArea*>> enters, stays;
+  for (size_t i = 0; i < areas.size(); ++i)
+    for (size_t j = i + 1; j < areas.size(); ++j) {
+      TriggerArea *a = areas[i], *b = areas[j];
+      if (&a->object() == &b->object() || !a->Overlaps(*b)) continue;
+      auto key = std::minmax(a->id_, b->id_);
+      now.insert(key);
+      (touching_.count(key) ? stays : enters).emplace_back(a, b);
+    }
+  std::vector<std::pair<TriggerArea*, TriggerArea*>> exits;
+  for (auto& key : touching_)
+    if (!now.count(key)) {
+      TriggerArea *a = nullptr, *b = nullptr;
+      for (TriggerArea* t : areas) {
+        if (t->id_ == key.first) a = t;
+        if (t->id_ == key.second) b = t;
+      }
+      if (a && b) exits.emplace_back(a, b);  // both still there: the touch really ended
+    }
+  touching_ = std::move(now);
+  for (auto& [a, b] : enters) {
+    DeliverTrigger(a->object(), *b, 0);
+    DeliverTrigger(b->object(), *a, 0);
+  }
+  for (auto& [a, b] : stays) {
+    DeliverTrigger(a->object(), *b, 1);
+    DeliverTrigger(b->object(), *a, 1);
+  }
+  for (auto& [a, b] : exits) {
+    DeliverTrigger(a->object(), *b, 2);
+    DeliverTrigger(b->object(), *a, 2);
+  }
+}
+
+// ---- updates ----
+
+void Game::RunUpdates() {
+  std::vector<SceneObject*> objs;
+  CollectObjects(objs, true);
+  std::vector<Behaviour*> behaviours;
+  for (auto* o : objs)
+    for (auto& c : o->components())
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(b);
+  for (Behaviour* b : behaviours) {
+    if (!b->awoken_ && b->object().activeInHierarchy()) {
+      b->awoken_ = true;
+      b->Awake();
+    }
+  }
+  for (Behaviour* b : behaviours) {
+    if (!b->started_ && b->enabled && b->object().activeInHierarchy()) {
+      b->started_ = true;
+      b->Start();
+    }
+  }
+  const float dt = time_.deltaTime();
+  for (Behaviour* b : behaviours)
+    if (b->started_ && b->enabled && b->object().activeInHierarchy()) b->Update(dt);
+}
+
+// ---- scheduler ----
+
+void Game::StartRoutine(Behaviour& owner, Routine routine, std::string name) {
+  Routine::Handle h = routine.Release();
+  if (!h) return;
+  auto s = std::make_unique<Scheduled>();
+  s->owner = &owner;
+  s->name = std::move(name);
+  s->handle = h;
+  s->firstStep = inStep_ ? time_.step() + 1 : time_.step();
+  // It runs at once up to its first wait.
+  Resume(*s);
+  if (s->dead) {
+    Release(*s);
+    return;
+  }
+  routines_.push_back(std::move(s));
+}
+
+void Game::StartInvoke(Behaviour& owner, std::function<void()> call, float seconds,
+                       std::string name) {
+  auto s = std::make_unique<Scheduled>();
+  s->owner = &owner;
+  s->name = std::move(name);
+  s->call = std::move(call);
+  s->wait = seconds;
+  s->firstStep = inStep_ ? time_.step() + 1 : time_.step();
+  routines_.push_back(std::move(s));
+}
+
+void Game::StopRoutines(const Behaviour& owner, std::string_view name, bool all) {
+  for (auto& s : routines_)
+    if (s->owner == &owner && (all || s->name == name)) s->dead = true;
+}
+
+bool Game::IsRunning(const Behaviour& owner, std::string_view name) const {
+  for (auto& s : routines_)
+    if (!s->dead && s->owner == &owner && s->name == name) return true;
+  return false;
+}
+
+void Game::ForgetBehaviour(const Behaviour& b) {
+  for (auto& s : routines_)
+    if (s->owner == &b) {
+      s->dead = true;
+      s->owner = nullptr;
+    }
+}
+
+void Game::Resume(Scheduled& s) {
+  Scheduled* outer = running_;
+  running_ = &s;
+  s.handle.resume();
+  running_ = outer;
+  if (s.handle.done())
+    s.dead = true;
+  else {
+    auto& p = s.handle.promise();
+    s.wait = p.wait;
+    s.realtime = p.realtime;
+    s.waited = 0;
+  }
+}
+
+void Game::Release(Scheduled& s) {
+  if (s.handle) s.handle.destroy();
+  s.handle = {};
+  s.dead = true;
+}
+
+void Game::ReleaseDead() {
+  for (auto& s : routines_)
+    if (s->dead && s.get() != running_) Release(*s);
+  std::erase_if(routines_, [this](auto& s) { return s->dead && s.get() != running_; });
+}
+
+void Game::RunScheduler() {
+  const float scaled = time_.deltaTime();
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    Scheduled& s = *routines_[i];
+    // Started during this step: its time counts from the next one.
+    if (s.dead || s.firstStep > time_.step()) continue;
+    s.waited += s.realtime ? Time::kStep : scaled;
+    if (s.handle) {
+      auto& until = s.handle.promise().until;
+      const bool ready = until ? until() : s.waited + kWaitSlack >= s.wait;
+      if (ready) Resume(s);
+    } else if (s.waited + kWaitSlack >= s.wait) {
+      s.dead = true;
+      auto call = std::move(s.call);
+      call();
+    }
+  }
+  for (auto& s : routines_)
+    if (s->dead) Release(*s);
+  std::erase_if(routines_, [](auto& s) { return s->dead; });
+}
+
+void Game::CancelRoutinesOf(SceneObject& object) {
+  for (auto& s : routines_)
+    if (s->owner && s->owner->object().IsDescendantOf(object)) {
+      s->dead = true;
+      s->owner = nullptr;
+    }
+}
+
+// ---- end of step ----
+
+void Game::DestroyNow(SceneObject& object) {
+  CancelRoutinesOf(object);
+  std::vector<SceneObject*> all;
+  PreOrder(object, false, all);
+  for (auto* o : all) o->destroyed_ = true;
+  for (auto* o : all) {
+    for (auto& c : o->components())
+      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken_) b->OnDestroy();
+    std::erase_if(pressedBy_, [o](auto& kv) { return &kv.second->object() == o; });
+    if (listener_ == o) listener_ = nullptr;
+  }
+  std::unique_ptr<SceneObject> gone = Detach(object);
+  // Frames of cancelled routines go before the behaviours they point to.
+  ReleaseDead();
+  gone.reset();
+}
+
+void Game::FinishStep() {
+  // A destroy may be asked for by OnDestroy of another; run until none are left.
+  while (!pendingDestroy_.empty()) {
+    std::vector<SceneObject*> batch = std::move(pendingDestroy_);
+    pendingDestroy_.clear();
+    // Objects inside another destroyed subtree go with it.
+    std::vector<SceneObject*> tops;
+    for (SceneObject* o : batch) {
+      bool insideOther = false;
+      for (SceneObject* p = o->parent(); p; p = p->parent())
+        if (p->destroyed_) insideOther = true;
+      if (!insideOther) tops.push_back(o);
+    }
+    for (SceneObject* o : tops) DestroyNow(*o);
+  }
+  if (!pendingScene_.empty()) {
+    std::string next = std::move(pendingScene_);
+    pendingScene_.clear();
+    LoadSceneNow(next);
+  }
+}
+
+}  // namespace mikiri

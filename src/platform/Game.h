@@ -1,0 +1,190 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/Audio.h"
+#include "platform/Log.h"
+#include "platform/Math.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/Routine.h"
+#include "platform/SceneObject.h"
+#include "platform/Services.h"
+#include "platform/Time.h"
+
+namespace mikiri {
+
+class Button;
+class Camera;
+class TriggerArea;
+
+struct PointerEvent {
+  enum class Type { Down, Move, Up };
+  int pointer = 0;  // each finger its own id; the mouse is 0
+  Type type = Type::Down;
+  Vec2 screen;  // pixels, origin top-left
+};
+
+// One running game: the loaded scene and the persistent objects, the clock, the random
+// generator, resources and services. No globals, so several games can live in one process.
+//
+// One step (Step()) runs, in this order:
+//   1. queued input events (pointers, keys)
+//   2. contacts: particle effects move and report hits, then trigger areas enter/stay/exit
+//   3. Awake and Start of behaviours that have not had them, then Update of every active
+//      behaviour, in hierarchy order (persistent objects first)
+//   4. timed sequences and delayed calls whose wait has run out, in the order started
+//   5. pending destroys, then a pending scene switch
+class Game {
+ public:
+  using SceneBuilder = std::function<void(Game&)>;
+
+  Game(uint64_t seed, Services services, std::string assetDir);
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  // Scenes
+  void RegisterScene(std::string name, SceneBuilder builder);
+  void LoadScene(std::string name);            // switches at the end of the step
+  void LoadSceneNow(const std::string& name);  // boot and tests: switch at once
+  const std::string& sceneName() const { return sceneName_; }
+
+  // Objects
+  SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+  // Builds the template at a resource path, under a parent or as a scene root; nullptr
+  // (and a log line) when no template has that path.
+  SceneObject* Instantiate(std::string_view path, SceneObject* parent = nullptr);
+  void Destroy(SceneObject& object);  // gone at the end of the step
+  void DontDestroyOnLoad(SceneObject& root);
+  // Runs Awake on every behaviour of an active subtree that has not had it.
+  void AwakeSubtree(SceneObject& root);
+
+  // Lookups over every loaded object in hierarchy order (persistent objects first).
+  SceneObject* Find(std::string_view nameOrPath, bool includeInactive = false) const;
+  SceneObject* FindWithTag(std::string_view tag) const;  // active objects only
+  std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
+  void ForEachObject(const std::function<void(SceneObject&)>& visit) const;
+  const std::vector<std::unique_ptr<SceneObject>>& sceneRoots() const { return sceneRoots_; }
+  const std::vector<std::unique_ptr<SceneObject>>& persistentRoots() const {
+    return persistentRoots_;
+  }
+  Camera* mainCamera() const;  // the camera on the object tagged "MainCamera"
+
+  // Time
+  const Time& time() const { return time_; }
+  void SetTimeScale(float scale);
+  void Step();
+  void Steps(int n) {
+    for (int i = 0; i < n; ++i) Step();
+  }
+
+  // Input
+  void QueuePointer(PointerEvent e) { pointerQueue_.push_back(e); }
+  void DispatchPointer(const PointerEvent& e);
+  // The button that would take a touch at this screen point, if any.
+  Button* ButtonAt(Vec2 screen) const;
+  void QueueKey(std::string key, bool down) { keyQueue_.emplace_back(std::move(key), down); }
+  bool KeyHeld(std::string_view key) const { return keysHeld_.count(std::string(key)) > 0; }
+  bool KeyPressedThisStep(std::string_view key) const {
+    return keysPressed_.count(std::string(key)) > 0;
+  }
+  // Application sent to the background (true) or back (false).
+  void NotifyPause(bool paused);
+
+  // Screen, in pixels (the window, or the virtual screen headless).
+  Vec2 screenSize() const { return screenSize_; }
+  void SetScreenSize(Vec2 size) { screenSize_ = size; }
+  // The 16:9 area of the screen the game draws into (letterboxed).
+  struct Viewport {
+    float x, y, w, h;
+  };
+  Viewport viewport() const;
+
+  Random& random() { return random_; }
+  uint64_t seed() const { return seed_; }
+  Resources& resources() { return resources_; }
+  Services& services() { return services_; }
+  Log& log() { return *services_.log; }
+  AudioDevice& audio() { return *services_.audio; }
+  bool muted() const;
+  void SetListener(SceneObject* listener) { listener_ = listener; }
+
+  // Scheduler, used through Behaviour.
+  void StartRoutine(Behaviour& owner, Routine routine, std::string name);
+  void StartInvoke(Behaviour& owner, std::function<void()> call, float seconds, std::string name);
+  void StopRoutines(const Behaviour& owner, std::string_view name, bool all);
+  bool IsRunning(const Behaviour& owner, std::string_view name) const;
+  size_t runningRoutines() const { return routines_.size(); }
+
+  uint64_t NextId() { return ++nextId_; }
+  // Whether the object hangs under a loaded root (not a tree still being built).
+  bool IsLoaded(const SceneObject& object) const;
+  std::unique_ptr<SceneObject> Detach(SceneObject& object);
+  void AdoptRoot(std::unique_ptr<SceneObject> root);
+  void ForgetBehaviour(const Behaviour& b);
+
+ private:
+  struct Scheduled {
+    Behaviour* owner;
+    std::string name;
+    Routine::Handle handle;      // a timed sequence, or
+    std::function<void()> call;  // a delayed call
+    float wait = 0;
+    bool realtime = false;
+    double waited = 0;
+    bool dead = false;
+    uint64_t firstStep = 0;  // the first step whose time counts toward the wait
+  };
+
+  void ProcessInput();
+  void RunContacts();
+  void RunUpdates();
+  void RunScheduler();
+  void FinishStep();
+  void DestroyNow(SceneObject& object);
+  void CancelRoutinesOf(SceneObject& object);
+  void Resume(Scheduled& s);
+  void CollectObjects(std::vector<SceneObject*>& out, bool activeOnly) const;
+  void Release(Scheduled& s);
+  void ReleaseDead();
+
+  uint64_t seed_;
+  Services services_;
+  Random random_;
+  Random effectRandom_;  // particle looks only
+  Resources resources_;
+  Time time_;
+  uint64_t nextId_ = 0;
+
+  std::map<std::string, SceneBuilder> scenes_;
+  std::string sceneName_;
+  std::string pendingScene_;
+  std::vector<std::unique_ptr<SceneObject>> persistentRoots_;
+  std::vector<std::unique_ptr<SceneObject>> sceneRoots_;
+  std::vector<SceneObject*> pendingDestroy_;
+
+  std::vector<std::unique_ptr<Scheduled>> routines_;
+  Scheduled* running_ = nullptr;
+  bool inStep_ = false;
+  bool building_ = false;
+
+  std::set<std::pair<uint64_t, uint64_t>> touching_;
+  std::vector<PointerEvent> pointerQueue_;
+  std::map<int, Button*> pressedBy_;  // pointer id -> button it went down on
+  std::vector<std::pair<std::string, bool>> keyQueue_;
+  std::set<std::string> keysHeld_;
+  std::set<std::string> keysPressed_;
+  SceneObject* listener_ = nullptr;
+  Vec2 screenSize_{1280, 720};
+};
+
+}  // namespace mikiri

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace mikiri {
+
+class Storage;
+class Log;
+class AudioDevice;
+
+// Network reachability, a setting (online unless told otherwise).
+class Network {
+ public:
+  bool reachable = true;
+};
+
+// Hands an address to the system browser or store. Headless it only records.
+class UrlOpener {
+ public:
+  virtual ~UrlOpener() = default;
+  virtual void Open(const std::string& url) { opened.push_back(url); }
+  std::vector<std::string> opened;
+};
+
+// What a game reaches outside itself. Owned by whoever made the game.
+struct Services {
+  Storage* storage = nullptr;
+  Log* log = nullptr;
+  AudioDevice* audio = nullptr;
+  Network* network = nullptr;
+  UrlOpener* urls = nullptr;
+};
+
+}  // namespace mikiri

@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Contacts.h"
+#include "platform/Game.h"
+#include "platform/Ui.h"
+
+namespace mikiri {
+namespace {
+
+// A game with no scene file behind it: objects are made in the test.
+// The last "end N" a Recorder wrote, or "" while its routine still waits.
+std::string LastEnd(const std::vector<std::string>& ev) {
+  for (auto it = ev.rbegin(); it != ev.rend(); ++it)
+    if (it->rfind("end", 0) == 0) return *it;
+  return "";
+}
+
+struct Fixture {
+  Log log;
+  RecordingAudio audio;
+  Services services{nullptr, &log, &audio, nullptr, nullptr};
+  Game game{7, services, "."};
+  Fixture() {
+    game.RegisterScene("Empty", [](Game&) {});
+    game.LoadSceneNow("Empty");
+  }
+};
+
+class Recorder : public Behaviour {
+ public:
+  std::vector<std::string>* events = nullptr;
+  void Awake() override { events->push_back("awake " + object().name); }
+  void Start() override { events->push_back("start " + object().name); }
+  void OnTriggerEnter(TriggerArea& other) override {
+    events->push_back("enter " + other.object().name);
+  }
+  void OnTriggerStay(TriggerArea& other) override {
+    events->push_back("stay " + other.object().name);
+  }
+  Routine Wait(float seconds) {
+    events->push_back("begin");
+    co_await Seconds(seconds);
+    events->push_back("end " + std::to_string(game().time().step()));
+  }
+};
+
+TEST(Routines, ZeroWaitResumesOnTheNextStep) {
+  Fixture f;
+  std::vector<std::string> ev;
+  auto& r = f.game.CreateObject("r").AddComponent<Recorder>();
+  r.events = &ev;
+  f.game.Step();  // step 0: awake, start
+  r.StartRoutine(r.Wait(0));
+  EXPECT_EQ(ev.back(), "begin");
+  f.game.Step();  // step 1
+  EXPECT_EQ(LastEnd(ev), "end 1");
+}
+
+TEST(Routines, WaitsCountScaledTimeAndStandStillAtScaleZero) {
+  Fixture f;
+  std::vector<std::string> ev;
+  auto& r = f.game.CreateObject("r").AddComponent<Recorder>();
+  r.events = &ev;
+  r.StartRoutine(r.Wait(0.2f));
+  f.game.Steps(11);
+  EXPECT_EQ(LastEnd(ev), "");
+  f.game.SetTimeScale(0);
+  f.game.Steps(100);
+  EXPECT_EQ(LastEnd(ev), "");
+  f.game.SetTimeScale(1);
+  f.game.Step();  // the twelfth step of scaled time reaches 0.2 s
+  EXPECT_EQ(LastEnd(ev), "end 111");
+  // At half speed the same wait takes twice the steps.
+  f.game.SetTimeScale(0.5f);
+  r.StartRoutine(r.Wait(0.2f));
+  f.game.Steps(23);
+  EXPECT_EQ(LastEnd(ev), "end 111");
+  f.game.Step();
+  EXPECT_EQ(LastEnd(ev), "end 135");
+}
+
+TEST(Routines, EndWithTheirOwnerObject) {
+  Fixture f;
+  std::vector<std::string> ev;
+  SceneObject& o = f.game.CreateObject("r");
+  auto& r = o.AddComponent<Recorder>();
+  r.events = &ev;
+  r.StartRoutine(r.Wait(0.1f));
+  r.Invoke([&] { ev.push_back("invoked"); }, 0.1f);
+  f.game.Destroy(o);
+  f.game.Steps(20);
+  EXPECT_EQ(ev, (std::vector<std::string>{"begin", "awake r", "start r"}));
+  EXPECT_EQ(f.game.runningRoutines(), 0u);
+}
+
+TEST(Routines, StopByNameAndDelayedCalls) {
+  Fixture f;
+  std::vector<std::string> ev;
+  auto& r = f.game.CreateObject("r").AddComponent<Recorder>();
+  r.events = &ev;
+  r.StartRoutine(r.Wait(0.5f), "Wait");
+  EXPECT_TRUE(r.IsRunning("Wait"));
+  r.StopRoutine("Wait");
+  EXPECT_FALSE(r.IsRunning("Wait"));
+  int calls = 0;
+  r.Invoke([&] { ++calls; }, 0.05f, "Later");
+  f.game.Steps(2);
+  EXPECT_EQ(calls, 0);
+  f.game.Step();
+  EXPECT_EQ(calls, 1);
+  f.game.Steps(60);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(std::count(ev.begin(), ev.end(), std::string("begin")), 1);
+  EXPECT_TRUE(std::none_of(ev.begin(), ev.end(), [](auto& e) { return e.rfind("end", 0) == 0; }));
+}
+
+TEST(Objects, DestroyedObjectIsGoneAfterTheStepNotBefore) {
+  Fixture f;
+  SceneObject& o = f.game.CreateObject("Enemy");
+  o.tag = "Enemy";
+  struct Killer : Behaviour {
+    bool* seenAfterDestroy = nullptr;
+    void Update(float) override {
+      if (SceneObject* e = game().Find("Enemy")) {
+        game().Destroy(*e);
+        *seenAfterDestroy = game().Find("Enemy") != nullptr;
+      }
+    }
+  };
+  bool seen = false;
+  f.game.CreateObject("k").AddComponent<Killer>().seenAfterDestroy = &seen;
+  f.game.Step();
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(f.game.Find("Enemy"), nullptr);
+}
+
+TEST(Objects, FindWithTagSkipsRetaggedAndHiddenObjects) {
+  Fixture f;
+  SceneObject& a = f.game.CreateObject("a");
+  SceneObject& b = f.game.CreateObject("b");
+  a.tag = b.tag = "Enemy";
+  EXPECT_EQ(f.game.FindWithTag("Enemy"), &a);
+  a.tag = "Null";
+  EXPECT_EQ(f.game.FindWithTag("Enemy"), &b);
+  b.SetActive(false);
+  EXPECT_EQ(f.game.FindWithTag("Enemy"), nullptr);
+}
+
+TEST(Objects, PathLookupAndWorldPosition) {
+  Fixture f;
+  SceneObject& root = f.game.CreateObject("Canvas");
+  SceneObject& slider = root.AddChild("HPSlider");
+  slider.AddChild("HPTx");
+  EXPECT_EQ(root.Find("HPSlider/HPTx"), slider.child(0));
+  EXPECT_EQ(root.Find("HPTx"), slider.child(0));  // a single name looks deeper too
+  EXPECT_EQ(root.Find("HPSlider/Nope"), nullptr);
+  EXPECT_EQ(f.game.Find("Canvas/HPSlider/HPTx"), slider.child(0));
+  root.localPosition = {1, 2, 0};
+  root.localScale = {2, 2, 1};
+  slider.localPosition = {1, 1, 0};
+  EXPECT_EQ(slider.position(), (Vec3{3, 4, 0}));
+  slider.SetPosition({5, 2, 0});
+  EXPECT_EQ(slider.localPosition, (Vec3{2, 0, 0}));
+}
+
+TEST(Objects, AwakeOnFirstActivationStartBeforeFirstUpdate) {
+  Fixture f;
+  std::vector<std::string> ev;
+  SceneObject& o = f.game.CreateObject("hidden");
+  o.SetActive(false);
+  o.AddComponent<Recorder>().events = &ev;
+  f.game.Steps(3);
+  EXPECT_TRUE(ev.empty());
+  o.SetActive(true);
+  EXPECT_EQ(ev, std::vector<std::string>{"awake hidden"});
+  f.game.Step();
+  EXPECT_EQ(ev.back(), "start hidden");
+}
+
+TEST(Contacts, EnterOncePerTouchThenStayEachStep) {
+  Fixture f;
+  std::vector<std::string> ev;
+  SceneObject& hit = f.game.CreateObject("hit");
+  hit.AddComponent<TriggerArea>().size = {1, 1};
+  hit.AddComponent<Recorder>().events = &ev;
+  SceneObject& body = f.game.CreateObject("body");
+  body.AddComponent<TriggerArea>();
+  body.localPosition = {5, 0, 0};
+  f.game.Step();
+  ev.clear();
+  f.game.Step();
+  EXPECT_TRUE(ev.empty());
+  body.localPosition = {0.9f, 0, 0};
+  f.game.Steps(3);
+  EXPECT_EQ(ev, (std::vector<std::string>{"enter body", "stay body", "stay body"}));
+  ev.clear();
+  body.SetActive(false);  // the touch ends; touching again is a new enter
+  f.game.Step();
+  body.SetActive(true);
+  f.game.Step();
+  EXPECT_EQ(ev, std::vector<std::string>{"enter body"});
+}
+
+struct UiFixture : Fixture {
+  SceneObject* canvas;
+  SceneObject* MakeButton(SceneObject& parent, const std::string& name, Vec2 pos, int* clicks) {
+    SceneObject& b = parent.AddChild(name);
+    auto& rt = b.AddComponent<RectTransform>();
+    rt.anchoredPosition = pos;
+    rt.sizeDelta = {100, 50};
+    b.AddComponent<Image>();
+    b.AddComponent<Button>().onClick.push_back([clicks] { ++*clicks; });
+    return &b;
+  }
+  UiFixture() {
+    canvas = &game.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<RectTransform>();
+  }
+  void Tap(SceneObject& o) {
+    const Vec2 p = o.GetComponent<RectTransform>()->canvas()->CanvasToScreen(
+        o.GetComponent<RectTransform>()->rect().center());
+    game.DispatchPointer({0, PointerEvent::Type::Down, p});
+    game.DispatchPointer({0, PointerEvent::Type::Up, p});
+  }
+};
+
+TEST(Ui, HiddenButtonTakesNoTouchAndTopmostWins) {
+  UiFixture f;
+  int under = 0, over = 0;
+  SceneObject* a = f.MakeButton(*f.canvas, "Under", {0, 0}, &under);
+  SceneObject* b = f.MakeButton(*f.canvas, "Over", {10, 0}, &over);
+  f.Tap(*a);  // Over is drawn later and covers the centre of Under
+  EXPECT_EQ(over, 1);
+  EXPECT_EQ(under, 0);
+  b->SetActive(false);
+  f.Tap(*b);
+  f.Tap(*a);
+  EXPECT_EQ(over, 1);
+  EXPECT_EQ(under, 2);
+  a->GetComponent<Button>()->interactable = false;
+  f.Tap(*a);
+  EXPECT_EQ(under, 2);
+}
+
+TEST(Ui, SliderValueStaysWithinZeroAndOne) {
+  Slider s;
+  s.value = 1.5f;
+  EXPECT_EQ(float(s.value), 1.f);
+  s.value -= 3;
+  EXPECT_EQ(float(s.value), 0.f);
+  s.value = 0.25f;
+  s.value += 0.5f;
+  EXPECT_FLOAT_EQ(s.value, 0.75f);
+}
+
+TEST(RandomRanges, BothRulesHitTheirEnds) {
+  Random r(42);
+  int lo = 0, hi = 0, outside = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const int v = r.Range(1, 5);
+    lo += v == 1;
+    hi += v == 4;
+    outside += v < 1 || v > 4;
+  }
+  EXPECT_GT(lo, 40000);
+  EXPECT_GT(hi, 40000);
+  EXPECT_EQ(outside, 0);
+  int flo = 0, fhi = 0, fout = 0;
+  for (int i = 0; i < 2000000; ++i) {
+    const float v = r.Range(0.f, 100.f);
+    flo += v == 0.f;
+    fhi += v == 100.f;
+    fout += v < 0.f || v > 100.f;
+  }
+  EXPECT_GT(flo, 0);
+  EXPECT_GT(fhi, 0);
+  EXPECT_EQ(fout, 0);
+  EXPECT_EQ(r.Range(3, 3), 3);
+}
+
+TEST(RandomRanges, SameSeedSameDraws) {
+  Random a(9), b(9);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(a.Range(0, 1000), b.Range(0, 1000));
+}
+
+}  // namespace
+}  // namespace mikiri
