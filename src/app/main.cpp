@@ -1,1 +1,100 @@
-int main() { return 0; }
+// mikiri: the game's program. Until the window arrives it runs headless only.
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "app/Session.h"
+#include "data/PStatus.h"
+#include "data/SaveJson.h"
+#include "platform/sdl/PrefPath.h"
+
+namespace {
+
+struct Options {
+  std::string dataDir;
+  uint64_t seed = 0;
+  bool seedGiven = false;
+  bool headless = false;
+  bool automation = false;
+};
+
+// Reads commands from standard input until "quit" or the end of input.
+int RunAutomation(mikiri::Session& session) {
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    std::cout << session.driver().HandleLine(line) << '\n' << std::flush;
+    if (session.driver().quitRequested()) break;
+  }
+  return 0;
+}
+
+// Prints where the saves are and what they hold.
+int PrintSummary(mikiri::Session& session) {
+  auto* data = session.game().FindWithTag("data");
+  auto* save = data ? data->GetComponent<mikiri::SaveJson>() : nullptr;
+  if (!save) {
+    std::fprintf(stderr, "mikiri: the title scene has no save store\n");
+    return 1;
+  }
+  std::printf("Save files:\n  %s\n  %s\n", save->SaveDataPath.c_str(),
+              save->SaveDataPathVer1.c_str());
+  if (save->SaveBreak || save->SaveBreakVer1) {
+    std::printf("Save: %s damaged; the game offers to reset it (nothing on disk was changed)\n",
+                save->SaveBreak && save->SaveBreakVer1 ? "both files are"
+                : save->SaveBreak                       ? "the main file is"
+                                                        : "the second file is");
+  }
+  const auto& v = save->SaveDataClass.SaveDataValue;
+  const auto& tower = save->SaveDataClassVer1.InfTower1;
+  std::printf("Save: progress %d, Lv %d, gold %d, daia %d, tower record %d\n", v[0],
+              mikiri::LevelFromExp(v[33]) - 9, v[41], v[42], tower[0]);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  CLI::App app{"見切り剣士 (Mikiri): a side-view sword action RPG", "mikiri"};
+  app.set_version_flag("--version", std::string("mikiri ") + MIKIRI_VERSION);
+  app.add_option("--data-dir", opt.dataDir,
+                 "Directory of the save files (default: the user's data directory)");
+  app.add_option("--seed", opt.seed, "Seed of the game's random generator (default: the clock)")
+      ->check(CLI::NonNegativeNumber);
+  app.add_flag("--headless", opt.headless, "Run without a window or sound");
+  app.add_flag("--automation", opt.automation,
+               "Read JSON commands from standard input, one per line, and answer each on "
+               "standard output");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << app.help();
+    return 0;
+  } catch (const CLI::CallForVersion&) {
+    std::cout << app.version() << '\n';
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "mikiri: " << e.what() << '\n' << app.help();
+    return 2;
+  }
+  opt.seedGiven = app.count("--seed") > 0;
+  if (!opt.seedGiven)
+    opt.seed = static_cast<uint64_t>(
+        std::chrono::system_clock::now().time_since_epoch().count());
+
+  if (opt.dataDir.empty()) opt.dataDir = mikiri::DefaultDataDir();
+  if (opt.dataDir.empty()) {
+    std::cerr << "mikiri: cannot find a data directory for the saves; give one with --data-dir\n";
+    return 1;
+  }
+  if (!opt.headless)
+    std::cerr << "mikiri: this build has no window yet; running headless\n";
+
+  mikiri::Session session({opt.dataDir, opt.seed});
+  if (opt.automation) return RunAutomation(session);
+  return PrintSummary(session);
+}

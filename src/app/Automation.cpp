@@ -1,0 +1,173 @@
+#include "app/Automation.h"
+
+#include <cmath>
+
+#include "data/SaveJson.h"
+#include "platform/Camera.h"
+#include "platform/Game.h"
+#include "platform/Ui.h"
+
+namespace mikiri {
+
+namespace {
+// A single command may not run the game for more than a day of steps.
+constexpr int64_t kMaxSteps = 60LL * 60 * 60 * 24;
+}  // namespace
+
+AutomationDriver::AutomationDriver(Game& game) : game_(game) {}
+
+AutomationDriver::Json AutomationDriver::Error(std::string message) {
+  return Json{{"ok", false}, {"error", std::move(message)}};
+}
+
+std::string AutomationDriver::HandleLine(std::string_view line) {
+  Json command;
+  try {
+    command = Json::parse(line);
+  } catch (const Json::parse_error& e) {
+    return Error(std::string("malformed JSON: ") + e.what()).dump();
+  }
+  Json answer;
+  try {
+    answer = Handle(command);
+  } catch (const Json::exception& e) {
+    answer = Error(std::string("bad command: ") + e.what());
+  }
+  return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+AutomationDriver::Json AutomationDriver::Handle(const Json& command) {
+  if (!command.is_object()) return Error("a command is a JSON object");
+  auto cmd = command.find("cmd");
+  if (cmd == command.end() || !cmd->is_string()) return Error("missing \"cmd\"");
+  const std::string name = *cmd;
+  if (name == "steps") {
+    auto n = command.find("n");
+    if (n == command.end() || !n->is_number_integer()) return Error("\"n\" must be an integer");
+    return Steps(n->get<int64_t>());
+  }
+  if (name == "wait") {
+    auto s = command.find("seconds");
+    if (s == command.end() || !s->is_number()) return Error("\"seconds\" must be a number");
+    const double seconds = s->get<double>();
+    if (!std::isfinite(seconds) || seconds < 0 || seconds * 60 > kMaxSteps)
+      return Error("\"seconds\" out of range");
+    return Steps(std::llround(seconds * 60));
+  }
+  if (name == "tap") return Touch(command, true, true);
+  if (name == "press") return Touch(command, true, false);
+  if (name == "release") return Touch(command, false, true);
+  if (name == "find") return Find(command);
+  if (name == "state") return State();
+  if (name == "quit") {
+    quit_ = true;
+    return Json{{"ok", true}};
+  }
+  if (auto it = commands_.find(name); it != commands_.end()) return it->second(command);
+  return Error("unknown command \"" + name + "\"");
+}
+
+AutomationDriver::Json AutomationDriver::Steps(int64_t n) {
+  if (n < 0 || n > kMaxSteps) return Error("step count out of range");
+  for (int64_t i = 0; i < n; ++i) game_.Step();
+  return Json{{"ok", true}, {"step", game_.time().step()}};
+}
+
+bool AutomationDriver::ScreenPoint(Game& game, const SceneObject& object, float& x, float& y) {
+  if (auto* rt = object.GetComponent<RectTransform>()) {
+    if (Canvas* c = rt->canvas()) {
+      const Vec2 p = c->CanvasToScreen(rt->rect().center());
+      x = p.x;
+      y = p.y;
+      return true;
+    }
+  }
+  if (Camera* cam = game.mainCamera()) {
+    const Vec2 p = cam->WorldToScreenPoint(object.position());
+    x = p.x;
+    y = p.y;
+    return true;
+  }
+  return false;
+}
+
+SceneObject* AutomationDriver::Target(const Json& command, std::string& error) {
+  std::string key;
+  if (auto p = command.find("path"); p != command.end() && p->is_string()) key = *p;
+  else if (auto n = command.find("name"); n != command.end() && n->is_string()) key = *n;
+  else {
+    error = "give \"name\" or \"path\"";
+    return nullptr;
+  }
+  SceneObject* o = game_.Find(key, true);
+  if (!o) error = "not found: " + key;
+  return o;
+}
+
+AutomationDriver::Json AutomationDriver::Touch(const Json& command, bool down, bool up) {
+  std::string error;
+  SceneObject* o = Target(command, error);
+  if (!o) return Error(error);
+  // Prefer an active object of that name over a hidden one found first.
+  if (!o->activeInHierarchy()) {
+    if (SceneObject* shown = game_.Find(command.value("path", command.value("name", "")), false))
+      o = shown;
+  }
+  if (!o->activeInHierarchy()) return Error("hidden: " + o->Path());
+  Button* button = nullptr;
+  for (SceneObject* at = o; at && !button; at = at->parent()) button = at->GetComponent<Button>();
+  if (!button) return Error("not a button: " + o->Path());
+  float x = 0, y = 0;
+  if (!ScreenPoint(game_, *o, x, y)) return Error("not on screen: " + o->Path());
+  const std::string key = o->Path();
+  if (down) {
+    Button* taker = game_.ButtonAt({x, y});
+    if (taker != button) {
+      return Error("covered: the touch at its centre goes to " +
+                   (taker ? taker->object().Path() : std::string("nothing")));
+    }
+    auto [it, fresh] = pointers_.try_emplace(key, 100 + static_cast<int>(pointers_.size()));
+    if (!fresh && !up) return Error("already pressed: " + key);
+    game_.DispatchPointer({it->second, PointerEvent::Type::Down, {x, y}});
+  }
+  if (up) {
+    auto it = pointers_.find(key);
+    if (it == pointers_.end()) return Error("not pressed: " + key);
+    game_.DispatchPointer({it->second, PointerEvent::Type::Up, {x, y}});
+    pointers_.erase(it);
+  }
+  return Json{{"ok", true}};
+}
+
+AutomationDriver::Json AutomationDriver::Find(const Json& command) {
+  std::string error;
+  SceneObject* o = Target(command, error);
+  if (!o) return Error(error);
+  Json out{{"ok", true}, {"path", o->Path()}, {"active", o->activeInHierarchy()}};
+  if (auto* t = o->GetComponent<Text>()) out["text"] = t->text;
+  if (auto* img = o->GetComponent<Image>(); img && img->fillMethod != FillMethod::None)
+    out["fill"] = img->fillAmount;
+  float x = 0, y = 0;
+  if (ScreenPoint(game_, *o, x, y)) out["screen"] = {x, y};
+  return out;
+}
+
+AutomationDriver::Json AutomationDriver::State() {
+  Json out{{"ok", true}, {"scene", game_.sceneName()}, {"timeScale", game_.time().timeScale()},
+           {"step", game_.time().step()}};
+  if (SceneObject* data = game_.FindWithTag("data")) {
+    if (auto* sj = data->GetComponent<SaveJson>()) {
+      out["save"] = {{"SaveDataValue", sj->SaveDataClass.SaveDataValue},
+                     {"SaveSkillBuff", sj->SaveDataClass.SaveSkillBuff},
+                     {"Difficulty", sj->SaveDataClass.Difficulty},
+                     {"InfTower1", sj->SaveDataClassVer1.InfTower1},
+                     {"Ad", sj->SaveDataClassVer1.Ad},
+                     {"SaveBreak", sj->SaveBreak},
+                     {"SaveBreakVer1", sj->SaveBreakVer1}};
+    }
+  }
+  for (auto& section : sections_) section(game_, out);
+  return out;
+}
+
+}  // namespace mikiri

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/Automation.h"
+#include "platform/Audio.h"
+#include "platform/Game.h"
+#include "platform/Log.h"
+#include "platform/Services.h"
+#include "platform/Storage.h"
+
+namespace mikiri {
+
+struct SessionOptions {
+  std::string dataDir;
+  uint64_t seed = 1;
+  std::string assetDir = MIKIRI_ASSET_DIR;
+};
+
+// One game with its services, booted into the title scene. The program, the tests and the
+// benchmarks all start the game this way.
+class Session {
+ public:
+  explicit Session(SessionOptions options);
+
+  Game& game() { return game_; }
+  Log& log() { return log_; }
+  RecordingAudio& audio() { return audio_; }
+  FileStorage& storage() { return storage_; }
+  UrlOpener& urls() { return urls_; }
+  Network& network() { return network_; }
+  AutomationDriver& driver() { return driver_; }
+
+ private:
+  Log log_;
+  FileStorage storage_;
+  RecordingAudio audio_;
+  Network network_;
+  UrlOpener urls_;
+  Game game_;
+  AutomationDriver driver_;
+};
+
+}  // namespace mikiri
