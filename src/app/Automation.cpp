@@ -25,7 +25,8 @@ std::string AutomationDriver::HandleLine(std::string_view line) {
   try {
     command = Json::parse(line);
   } catch (const Json::parse_error& e) {
-    return Error(std::string("malformed JSON: ") + e.what()).dump();
+    return Error(std::string("malformed JSON: ") + e.what())
+        .dump(-1, ' ', false, Json::error_handler_t::replace);
   }
   Json answer;
   try {
@@ -93,8 +94,10 @@ bool AutomationDriver::ScreenPoint(Game& game, const SceneObject& object, float&
 
 SceneObject* AutomationDriver::Target(const Json& command, std::string& error) {
   std::string key;
-  if (auto p = command.find("path"); p != command.end() && p->is_string()) key = *p;
-  else if (auto n = command.find("name"); n != command.end() && n->is_string()) key = *n;
+  if (auto p = command.find("path"); p != command.end() && p->is_string())
+    key = *p;
+  else if (auto n = command.find("name"); n != command.end() && n->is_string())
+    key = *n;
   else {
     error = "give \"name\" or \"path\"";
     return nullptr;
@@ -153,7 +156,9 @@ AutomationDriver::Json AutomationDriver::Find(const Json& command) {
 }
 
 AutomationDriver::Json AutomationDriver::State() {
-  Json out{{"ok", true}, {"scene", game_.sceneName()}, {"timeScale", game_.time().timeScale()},
+  Json out{{"ok", true},
+           {"scene", game_.sceneName()},
+           {"timeScale", game_.time().timeScale()},
            {"step", game_.time().step()}};
   if (SceneObject* data = game_.FindWithTag("data")) {
     if (auto* sj = data->GetComponent<SaveJson>()) {

@@ -28,7 +28,9 @@ class AutomationDriver {
   std::string HandleLine(std::string_view line);
   Json Handle(const Json& command);
 
-  void AddCommand(std::string name, Handler handler) { commands_[std::move(name)] = std::move(handler); }
+  void AddCommand(std::string name, Handler handler) {
+    commands_[std::move(name)] = std::move(handler);
+  }
   void AddStateSection(StateSection section) { sections_.push_back(std::move(section)); }
 
   bool quitRequested() const { return quit_; }

@@ -1,6 +1,6 @@
 // mikiri: the game's program. Until the window arrives it runs headless only.
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include <chrono>
 #include <cstdio>
@@ -45,8 +45,8 @@ int PrintSummary(mikiri::Session& session) {
   if (save->SaveBreak || save->SaveBreakVer1) {
     std::printf("Save: %s damaged; the game offers to reset it (nothing on disk was changed)\n",
                 save->SaveBreak && save->SaveBreakVer1 ? "both files are"
-                : save->SaveBreak                       ? "the main file is"
-                                                        : "the second file is");
+                : save->SaveBreak                      ? "the main file is"
+                                                       : "the second file is");
   }
   const auto& v = save->SaveDataClass.SaveDataValue;
   const auto& tower = save->SaveDataClassVer1.InfTower1;
@@ -62,7 +62,12 @@ int main(int argc, char** argv) {
   CLI::App app{"見切り剣士 (Mikiri): a side-view sword action RPG", "mikiri"};
   app.set_version_flag("--version", std::string("mikiri ") + MIKIRI_VERSION);
   app.add_option("--data-dir", opt.dataDir,
-                 "Directory of the save files (default: the user's data directory)");
+                 "Directory of the save files (default: the user's data directory)")
+      ->check(
+          [](const std::string& v) {
+            return v.empty() || v[0] == '-' ? std::string("needs a directory, not an option") : "";
+          },
+          "DIR");
   app.add_option("--seed", opt.seed, "Seed of the game's random generator (default: the clock)")
       ->check(CLI::NonNegativeNumber);
   app.add_flag("--headless", opt.headless, "Run without a window or sound");
@@ -83,16 +88,14 @@ int main(int argc, char** argv) {
   }
   opt.seedGiven = app.count("--seed") > 0;
   if (!opt.seedGiven)
-    opt.seed = static_cast<uint64_t>(
-        std::chrono::system_clock::now().time_since_epoch().count());
+    opt.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 
   if (opt.dataDir.empty()) opt.dataDir = mikiri::DefaultDataDir();
   if (opt.dataDir.empty()) {
     std::cerr << "mikiri: cannot find a data directory for the saves; give one with --data-dir\n";
     return 1;
   }
-  if (!opt.headless)
-    std::cerr << "mikiri: this build has no window yet; running headless\n";
+  if (!opt.headless) std::cerr << "mikiri: this build has no window yet; running headless\n";
 
   mikiri::Session session({opt.dataDir, opt.seed});
   if (opt.automation) return RunAutomation(session);

@@ -7,7 +7,9 @@
 
 namespace mikiri {
 
-void RegisterScenes(Game& game) { game.RegisterScene("Title", &BuildTitleScene); }
+void RegisterScenes(Game& game) {
+  game.RegisterScene("Title", &BuildTitleScene);
+}
 
 void BuildTitleScene(Game& game) {
   SceneObject& camera = game.CreateObject("Main Camera");

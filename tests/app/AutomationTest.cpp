@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/Session.h"
+#include "support/TempDir.h"
+
+namespace mikiri {
+namespace {
+
+using Json = nlohmann::json;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct Booted {
+  test::TempDir dir;
+  std::unique_ptr<Session> session;
+  explicit Booted(uint64_t seed = 3) { Boot(seed); }
+  void Boot(uint64_t seed = 3) {
+    session.reset();
+    session = std::make_unique<Session>(SessionOptions{dir.str(), seed});
+    session->log().SetSink([](LogLevel, std::string_view) {});
+  }
+  Json Do(const std::string& line) { return Json::parse(session->driver().HandleLine(line)); }
+};
+
+TEST(Automation, StateShowsTheTitleAndANewGameSave) {
+  Booted b;
+  const Json s = b.Do(R"({"cmd":"state"})");
+  EXPECT_EQ(s["ok"], true);
+  EXPECT_EQ(s["scene"], "Title");
+  EXPECT_EQ(s["timeScale"], 1.0);
+  EXPECT_EQ(s["save"]["SaveDataValue"].size(), 43u);
+  EXPECT_EQ(s["save"]["SaveDataValue"][41], 100);
+  EXPECT_EQ(s["save"]["InfTower1"], Json::parse("[0,0]"));
+  EXPECT_EQ(s["save"]["Ad"], 10);
+  EXPECT_EQ(s["save"]["SaveBreak"], false);
+}
+
+TEST(Automation, StepsAndWaitAdvanceTheClock) {
+  Booted b;
+  EXPECT_EQ(b.Do(R"({"cmd":"steps","n":5})")["step"], 5);
+  EXPECT_EQ(b.Do(R"({"cmd":"wait","seconds":0.5})")["step"], 35);
+  EXPECT_EQ(b.Do(R"({"cmd":"wait","seconds":0.02})")["step"], 36);
+}
+
+TEST(Automation, BadLinesGetAnErrorAndTheGameGoesOn) {
+  Booted b;
+  for (const char* line :
+       {"", "not json", "[1,2]", R"({"n":3})", R"({"cmd":"fly"})", R"({"cmd":"steps"})",
+        R"({"cmd":"steps","n":-1})", R"({"cmd":"steps","n":"x"})", R"({"cmd":"wait","seconds":-2})",
+        R"({"cmd":"wait","seconds":1e300})", R"({"cmd":"tap"})", R"({"cmd":"tap","name":"Nope"})",
+        R"({"cmd":"tap","name":"TitleTx"})", R"({"cmd":"tap","name":"SaveBreakYButton"})",
+        R"({"cmd":"release","name":"SaveBreakNButton"})", R"({"cmd":"find","name":7})",
+        "{\"cmd\":\"find\",\"name\":\"\xff\xfe\"}"}) {
+    const Json a = b.Do(line);
+    EXPECT_EQ(a["ok"], false) << line;
+    EXPECT_TRUE(a["error"].is_string()) << line;
+  }
+  EXPECT_EQ(b.Do(R"({"cmd":"state"})")["ok"], true);
+}
+
+TEST(Automation, FindReportsPathVisibilityTextAndScreenPoint) {
+  Booted b;
+  const Json t = b.Do(R"({"cmd":"find","name":"TitleTx"})");
+  EXPECT_EQ(t["path"], "Canvas/TitleTx");
+  EXPECT_EQ(t["active"], true);
+  EXPECT_EQ(t["text"], "見切り剣士");
+  EXPECT_EQ(t["screen"].size(), 2u);
+  const Json p = b.Do(R"({"cmd":"find","name":"SaveBreakTxCanvas"})");
+  EXPECT_EQ(p["ok"], true);
+  EXPECT_EQ(p["active"], false);
+}
+
+TEST(Automation, DamagedSaveIsKeptUntilResetThenRewritten) {
+  Booted b;
+  const std::string main = b.dir.file("savedata.json");
+  const std::string second = b.dir.file("savedataver1.json");
+  const std::string goodSecond = ReadFile(second);
+  WriteFile(main, "garbage");
+  b.Boot();
+  Json s = b.Do(R"({"cmd":"state"})");
+  EXPECT_EQ(s["save"]["SaveBreak"], true);
+  EXPECT_EQ(b.Do(R"({"cmd":"find","name":"SaveBreakTxCanvas"})")["active"], true);
+  // Retrying leaves the file alone and puts the prompt back.
+  EXPECT_EQ(b.Do(R"({"cmd":"tap","name":"SaveBreakNButton"})")["ok"], true);
+  EXPECT_EQ(b.Do(R"({"cmd":"find","name":"SaveBreakTxCanvas"})")["active"], true);
+  EXPECT_EQ(ReadFile(main), "garbage");
+  // Restoring a good file and retrying reads it.
+  Booted other;
+  const std::string good = ReadFile(other.dir.file("savedata.json"));
+  WriteFile(main, good);
+  EXPECT_EQ(b.Do(R"({"cmd":"tap","name":"SaveBreakNButton"})")["ok"], true);
+  s = b.Do(R"({"cmd":"state"})");
+  EXPECT_EQ(s["save"]["SaveBreak"], false);
+  EXPECT_EQ(b.Do(R"({"cmd":"find","name":"SaveBreakTxCanvas"})")["active"], false);
+  // Damaged again, and this time reset.
+  WriteFile(main, "");
+  b.Boot();
+  EXPECT_EQ(b.Do(R"({"cmd":"tap","name":"SaveBreakYButton"})")["ok"], true);
+  s = b.Do(R"({"cmd":"state"})");
+  EXPECT_EQ(s["save"]["SaveBreak"], false);
+  EXPECT_EQ(ReadFile(main), good);
+  EXPECT_EQ(ReadFile(second), goodSecond);
+}
+
+TEST(Automation, SameSeedSameGame) {
+  Booted a(11), b(11);
+  for (int i = 0; i < 3; ++i) {
+    a.Do(R"({"cmd":"steps","n":30})");
+    b.Do(R"({"cmd":"steps","n":30})");
+  }
+  EXPECT_EQ(a.Do(R"({"cmd":"state"})").dump(), b.Do(R"({"cmd":"state"})").dump());
+}
+
+}  // namespace
+}  // namespace mikiri

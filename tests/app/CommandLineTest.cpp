@@ -1,0 +1,83 @@
+// Runs the real program, as a player or a script would.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "support/TempDir.h"
+
+namespace mikiri {
+namespace {
+
+struct RunResult {
+  int exitCode;
+  std::string out;
+};
+
+// Runs the program with the given arguments (and standard input), standard error kept apart.
+RunResult Mikiri(const std::string& args, const std::string& input = "") {
+  test::TempDir scratch;
+  const std::string in = scratch.file("in");
+  if (FILE* f = std::fopen(in.c_str(), "w")) {
+    std::fputs(input.c_str(), f);
+    std::fclose(f);
+  }
+  const std::string cmd =
+      std::string(MIKIRI_BINARY) + " " + args + " < " + in + " 2>" + scratch.file("err");
+  RunResult r{-1, {}};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  const int status = pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+TEST(CommandLine, BadOptionsExitWithTwo) {
+  test::TempDir dir;
+  for (const std::string args :
+       {"--bogus", "--seed", "--seed abc", "--seed -5", "extra", "--data-dir"}) {
+    EXPECT_EQ(Mikiri(args + " --headless").exitCode, 2) << args;
+  }
+}
+
+TEST(CommandLine, HelpAndVersion) {
+  const RunResult help = Mikiri("--help");
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("--data-dir"), std::string::npos);
+  const RunResult version = Mikiri("--version");
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out.rfind("mikiri ", 0), 0u);
+}
+
+TEST(CommandLine, HeadlessPrintsTheSaveSummary) {
+  test::TempDir dir;
+  const RunResult r = Mikiri("--headless --seed 1 --data-dir " + dir.str());
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.out.find(dir.file("savedata.json")), std::string::npos);
+  EXPECT_NE(r.out.find(dir.file("savedataver1.json")), std::string::npos);
+  EXPECT_NE(r.out.find("progress 9, Lv 1, gold 100, daia 0, tower record 0"), std::string::npos)
+      << r.out;
+}
+
+TEST(CommandLine, AutomationAnswersOneLinePerCommand) {
+  test::TempDir dir;
+  const RunResult r = Mikiri("--headless --automation --seed 1 --data-dir " + dir.str(),
+                             "{\"cmd\":\"steps\",\"n\":2}\nnonsense\n{\"cmd\":\"quit\"}\n"
+                             "{\"cmd\":\"steps\",\"n\":1}\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out,
+            "{\"ok\":true,\"step\":2}\n"
+            "{\"ok\":false,\"error\":\"malformed JSON: [json.exception.parse_error.101] parse "
+            "error at line 1, column 2: syntax error while parsing value - invalid literal; last "
+            "read: 'no'\"}\n"
+            "{\"ok\":true}\n");
+}
+
+}  // namespace
+}  // namespace mikiri
