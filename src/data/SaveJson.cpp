@@ -96,6 +96,7 @@ void SaveJson::LoadVer1() {
     // Installations that predate this file start with the counter at 10.
     SaveBreakVer1 = false;
     SaveDataClassVer1 = NewGameSaveDataVer1();
+    ver1Known_ = true;
     SaveVer1(SaveDataClassVer1);
     return;
   }
@@ -107,6 +108,7 @@ void SaveJson::LoadVer1() {
         game().log().Warn("save: {}: {}", SaveDataPathVer1, m);
       SaveDataClassVer1 = std::move(read.record);
       SaveBreakVer1 = false;
+      ver1Known_ = true;
       return;
     }
     error = std::move(read.error);
@@ -135,6 +137,9 @@ void SaveJson::SaveBreakY() {
   const bool secondBroken = SaveBreakVer1;
   SaveBreak = false;
   SaveBreakVer1 = false;
+  // A second file that was never read leaves no advert count to keep: it starts over where a
+  // fresh install does, not at the zero of the empty record.
+  if (secondBroken && !ver1Known_) SaveDataClassVer1.Ad = kNewInstallAd;
   // The records in memory become the reset values and are written out; reading them back
   // would only repeat what was written. A failed write is logged, and the next save tries
   // again.

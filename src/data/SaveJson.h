@@ -48,6 +48,8 @@ class SaveJson : public Behaviour {
   void LoadVer1();
   void ShowPrompt(bool shown);
   AudioSource* FindIncorrectAudio() const;
+
+  bool ver1Known_ = false;  // the second record in memory came from a file (or a new one)
 };
 
 }  // namespace mikiri

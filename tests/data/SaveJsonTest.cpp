@@ -104,9 +104,9 @@ TEST(SaveStore, ResetRewritesOnlyWhatWasDamaged) {
   const Case cases[] = {
       // A new game also clears the tower; the advert counter is the player's to keep.
       {"damaged main", kGarbage, EncodeSaveDataVer1(tower), NewGameSaveData(), {{0, 0}, 17}},
-      // The counter in memory is the opening zero: the file's own could not be read.
-      {"damaged second", EncodeSaveData(Progress()), kGarbage, Progress(), {{0, 0}, 0}},
-      {"both damaged", kGarbage, kGarbage, NewGameSaveData(), {{0, 0}, 0}},
+      // The file's own counter could not be read: it starts over where a fresh install does.
+      {"damaged second", EncodeSaveData(Progress()), kGarbage, Progress(), {{0, 0}, 10}},
+      {"both damaged", kGarbage, kGarbage, NewGameSaveData(), {{0, 0}, 10}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
