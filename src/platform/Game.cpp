@@ -72,7 +72,10 @@ void Game::LoadSceneNow(const std::string& name) {
   building_ = true;
   it->second(*this);
   building_ = false;
-  for (size_t i = 0; i < sceneRoots_.size(); ++i) AwakeSubtree(*sceneRoots_[i]);
+  // Awake may move a root to the persistent list (DontDestroyOnLoad): walk a copy.
+  std::vector<SceneObject*> roots;
+  for (auto& r : sceneRoots_) roots.push_back(r.get());
+  for (SceneObject* r : roots) AwakeSubtree(*r);
 }
 
 SceneObject& Game::CreateObject(std::string name, SceneObject* parent) {
