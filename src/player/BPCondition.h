@@ -31,10 +31,6 @@ inline constexpr float kPanelBX = -16;
 inline constexpr float kBetweenAC = -13;
 inline constexpr float kBetweenCB = -15;
 
-// Adds without leaving the 32-bit range: rewards in the tower grow without end, and a
-// wrapped total would turn a rich player poor.
-int32_t SaturatingAdd(int32_t a, int32_t b);
-
 // The player in battle: position on the three panels, steps, hops, jump, basic attack,
 // guard, stamina, the invincible counter, the fall, and the defeat of the current enemy.
 class BPCondition : public Behaviour {
@@ -175,6 +171,8 @@ class BPCondition : public Behaviour {
   void EstatusScriptSearch();
 
   Routine patk();
+  // The jump attack's sound at the top of the jump: six cuts, 0.3 s apart.
+  Routine PJAudio();
 
   // The gauge's value (0 when the scene has no gauge).
   float Stamina() const;
@@ -197,6 +195,7 @@ class BPCondition : public Behaviour {
   void SetAnimFlag(const char* flag, bool value);
   void Arrive(Vec3 at);
   void TeachBossSkill(int32_t skillId, int32_t skillGet);
+  SceneObject& Body() const { return Player ? *Player : object(); }
 
   Vec3 PPosition;  // where the current move started or ended
   Vec3 EPosition;  // where attack effects are placed

@@ -15,9 +15,13 @@ inline constexpr const char* kShadowTemplate = "Prefabs/Battle/PShadow";
 // Where the player starts (panel C) and where every monster stands.
 inline constexpr Vec3 kPlayerStart{-14, 0, 0};
 inline constexpr Vec3 kMonsterPoint{-6, 0, 0};
-// The player's hit boxes strike at this height above the monster's feet: the monster's
-// body area must contain kMonsterPoint + kStrikeHeight.
-inline constexpr Vec3 kStrikeHeight{0, 1, 0};
+// The player's hit boxes strike from this point relative to the monster's: the monster's
+// body area must contain kMonsterPoint + kStrikeOffset.
+inline constexpr Vec3 kStrikeOffset{0, -0.5f, 0};
+// The player's body area ("PlayerCollider"), relative to the player's position: a box of
+// this size centred at this offset. Monster attacks must reach it where they land.
+inline constexpr Vec3 kPlayerBodyOffset{0, -0.826f, 0};
+inline constexpr Vec2 kPlayerBodySize{0.9f, 1.8f};
 
 // Registers the damage-number and afterimage templates (once per game; later calls do
 // nothing).
