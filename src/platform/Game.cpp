@@ -294,14 +294,30 @@ Button* Game::ButtonAt(Vec2 screen) const {
   return nullptr;
 }
 
+bool Game::PressButton(Button& b, int pointer) {
+  if (!b.interactable || !b.enabled || !b.object().activeInHierarchy()) return false;
+  if (pressedBy_.count(pointer)) return false;
+  pressedBy_[pointer] = &b;
+  ++b.pressCount_;
+  for (auto& f : std::vector(b.onPress)) f();
+  return true;
+}
+
+void Game::ReleaseButton(int pointer) {
+  auto it = pressedBy_.find(pointer);
+  if (it == pressedBy_.end()) return;
+  Button* b = it->second;
+  pressedBy_.erase(it);
+  --b->pressCount_;
+  for (auto& f : std::vector(b->onRelease)) f();
+  if (b->object().activeInHierarchy())
+    for (auto& f : std::vector(b->onClick)) f();
+}
+
 void Game::DispatchPointer(const PointerEvent& e) {
   using T = PointerEvent::Type;
   if (e.type == T::Down) {
-    Button* b = ButtonAt(e.screen);
-    if (!b) return;
-    pressedBy_[e.pointer] = b;
-    ++b->pressCount_;
-    for (auto& f : std::vector(b->onPress)) f();
+    if (Button* b = ButtonAt(e.screen)) PressButton(*b, e.pointer);
   } else if (e.type == T::Up) {
     auto it = pressedBy_.find(e.pointer);
     if (it == pressedBy_.end()) return;
