@@ -150,7 +150,8 @@ class BOperation : public Behaviour {
   void Leave(const char* scene);
   bool talksAttached() const { return static_cast<bool>(TalkingButtonAction); }
 
-  bool leaving_ = false;  // an exit has begun; a second tap must not run another
+  bool leaving_ = false;  // an exit was chosen; a second tap must not run another
+  bool left_ = false;     // the save is written and the next scene asked for
 };
 
 }  // namespace mikiri

@@ -66,11 +66,8 @@ std::string_view ClearTalkOpening(int32_t stage) {
   return {};
 }
 
-int32_t SaturatingAdd(int32_t a, int32_t b) {
-  const int64_t sum = static_cast<int64_t>(a) + b;
-  if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(sum);
+int32_t OneMore(int32_t value) {
+  return value < std::numeric_limits<int32_t>::max() ? value + 1 : value;
 }
 
 ClearRecord RecordClear(std::vector<int32_t>& SaveDataValue, std::vector<int32_t>& InfTower1) {
@@ -83,7 +80,7 @@ ClearRecord RecordClear(std::vector<int32_t>& SaveDataValue, std::vector<int32_t
   // visit must not pay for the title's demonstration.
   if (selector == -1 && InfTower1[kTowerFloor] > InfTower1[kTowerRecord]) {
     InfTower1[kTowerRecord] = InfTower1[kTowerFloor];
-    v[kDaia] = SaturatingAdd(v[kDaia], 1);
+    v[kDaia] = OneMore(v[kDaia]);
     out.towerRecord = true;
   }
 
@@ -92,8 +89,8 @@ ClearRecord RecordClear(std::vector<int32_t>& SaveDataValue, std::vector<int32_t
   // Difficulties open in order: only a clear on the slot's own difficulty opens the next.
   const int32_t slot = DifficultySlot(selector);
   if (slot >= 0 && v[static_cast<size_t>(slot)] == difficulty) {
-    v[static_cast<size_t>(slot)] = SaturatingAdd(difficulty, 1);
-    v[kDaia] = SaturatingAdd(v[kDaia], 1);
+    v[static_cast<size_t>(slot)] = OneMore(difficulty);
+    v[kDaia] = OneMore(v[kDaia]);
     out.unlocked = true;
     if (difficulty == 1 && !ClearTalkOpening(selector).empty()) out.talk = selector;
   }

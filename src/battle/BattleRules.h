@@ -22,8 +22,8 @@ int32_t DifficultySlot(int32_t stageSelector);
 // with the line the talk panel shows first; an empty line for every other stage.
 std::string_view ClearTalkOpening(int32_t stage);
 
-// a + b held within the 32-bit range: currencies and the tower floor never wrap.
-int32_t SaturatingAdd(int32_t a, int32_t b);
+// One more, held at the largest 32-bit value: daia and the tower floor never wrap.
+int32_t OneMore(int32_t value);
 
 // What a clear changed in the records.
 struct ClearRecord {
