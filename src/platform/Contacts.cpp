@@ -6,23 +6,7 @@
 namespace mikiri {
 
 namespace {
-struct WShape {
-  bool circle;
-  Vec2 c;
-  Vec2 half;  // box
-  float r;    // circle
-};
-
-WShape WorldShape(const TriggerArea& a) {
-  const Vec3 s = a.object().lossyScale();
-  const Vec3 p = a.object().position();
-  WShape out;
-  out.circle = a.shape == TriggerArea::Shape::Circle;
-  out.c = {p.x + a.offset.x * s.x, p.y + a.offset.y * s.y};
-  out.half = {std::fabs(a.size.x * s.x) / 2, std::fabs(a.size.y * s.y) / 2};
-  out.r = a.radius * std::max(std::fabs(s.x), std::fabs(s.y));
-  return out;
-}
+using WShape = TriggerArea::World;
 
 bool BoxCircle(const WShape& box, const WShape& circle) {
   const float dx = std::max(std::fabs(circle.c.x - box.c.x) - box.half.x, 0.f);
@@ -31,12 +15,22 @@ bool BoxCircle(const WShape& box, const WShape& circle) {
 }
 }  // namespace
 
-Vec2 TriggerArea::center() const {
-  return WorldShape(*this).c;
+TriggerArea::World TriggerArea::world() const {
+  const Vec3 s = object().lossyScale();
+  const Vec3 p = object().position();
+  World out;
+  out.circle = shape == Shape::Circle;
+  out.c = {p.x + offset.x * s.x, p.y + offset.y * s.y};
+  out.half = {std::fabs(size.x * s.x) / 2, std::fabs(size.y * s.y) / 2};
+  out.r = radius * std::max(std::fabs(s.x), std::fabs(s.y));
+  return out;
 }
 
-bool TriggerArea::Overlaps(const TriggerArea& other) const {
-  const WShape a = WorldShape(*this), b = WorldShape(other);
+Vec2 TriggerArea::center() const {
+  return world().c;
+}
+
+bool TriggerArea::Overlaps(const World& a, const World& b) {
   if (a.circle && b.circle) {
     const float dx = a.c.x - b.c.x, dy = a.c.y - b.c.y, r = a.r + b.r;
     return dx * dx + dy * dy <= r * r;
@@ -48,7 +42,7 @@ bool TriggerArea::Overlaps(const TriggerArea& other) const {
 }
 
 bool TriggerArea::Contains(Vec2 p) const {
-  const WShape a = WorldShape(*this);
+  const WShape a = world();
   if (a.circle) {
     const float dx = p.x - a.c.x, dy = p.y - a.c.y;
     return dx * dx + dy * dy <= a.r * a.r;

@@ -17,7 +17,17 @@ class TriggerArea : public Component {
   float radius = 0.5f;  // circle
   Vec2 offset;
 
-  bool Overlaps(const TriggerArea& other) const;
+  // The area placed in the world; worked out once per step for the pair tests.
+  struct World {
+    bool circle;
+    Vec2 c;
+    Vec2 half;  // box
+    float r;    // circle
+  };
+  World world() const;
+  static bool Overlaps(const World& a, const World& b);
+
+  bool Overlaps(const TriggerArea& other) const { return Overlaps(world(), other.world()); }
   bool Contains(Vec2 worldPoint) const;
   Vec2 center() const;  // world
   uint64_t id() const { return id_; }

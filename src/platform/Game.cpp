@@ -294,14 +294,30 @@ Button* Game::ButtonAt(Vec2 screen) const {
   return nullptr;
 }
 
+bool Game::PressButton(Button& b, int pointer) {
+  if (!b.interactable || !b.enabled || !b.object().activeInHierarchy()) return false;
+  if (pressedBy_.count(pointer)) return false;
+  pressedBy_[pointer] = &b;
+  ++b.pressCount_;
+  for (auto& f : std::vector(b.onPress)) f();
+  return true;
+}
+
+void Game::ReleaseButton(int pointer) {
+  auto it = pressedBy_.find(pointer);
+  if (it == pressedBy_.end()) return;
+  Button* b = it->second;
+  pressedBy_.erase(it);
+  --b->pressCount_;
+  for (auto& f : std::vector(b->onRelease)) f();
+  if (b->object().activeInHierarchy())
+    for (auto& f : std::vector(b->onClick)) f();
+}
+
 void Game::DispatchPointer(const PointerEvent& e) {
   using T = PointerEvent::Type;
   if (e.type == T::Down) {
-    Button* b = ButtonAt(e.screen);
-    if (!b) return;
-    pressedBy_[e.pointer] = b;
-    ++b->pressCount_;
-    for (auto& f : std::vector(b->onPress)) f();
+    if (Button* b = ButtonAt(e.screen)) PressButton(*b, e.pointer);
   } else if (e.type == T::Up) {
     auto it = pressedBy_.find(e.pointer);
     if (it == pressedBy_.end()) return;
@@ -351,11 +367,12 @@ void Game::RunContacts() {
   for (auto* o : objs)
     for (auto& c : o->components()) {
       if (!c->enabled) continue;
-      if (auto* a = dynamic_cast<TriggerArea*>(c.get())) {
+      if (c->kinds_ & Component::kTriggerArea) {
+        auto* a = static_cast<TriggerArea*>(c.get());
         if (a->id_ == 0) a->id_ = NextId();
         areas.push_back(a);
-      } else if (auto* p = dynamic_cast<ParticleEffect*>(c.get())) {
-        effects.push_back(p);
+      } else if (c->kinds_ & Component::kParticleEffect) {
+        effects.push_back(static_cast<ParticleEffect*>(c.get()));
       }
     }
 
@@ -409,10 +426,13 @@ void Game::RunContacts() {
   // Trigger areas: pairs in hierarchy order, so the calls come in a fixed order.
   std::set<std::pair<uint64_t, uint64_t>> now;
   std::vector<std::pair<TriggerArea*, TriggerArea*>> enters, stays;
+  std::vector<TriggerArea::World> placed;
+  placed.reserve(areas.size());
+  for (TriggerArea* a : areas) placed.push_back(a->world());
   for (size_t i = 0; i < areas.size(); ++i)
     for (size_t j = i + 1; j < areas.size(); ++j) {
       TriggerArea *a = areas[i], *b = areas[j];
-      if (&a->object() == &b->object() || !a->Overlaps(*b)) continue;
+      if (&a->object() == &b->object() || !TriggerArea::Overlaps(placed[i], placed[j])) continue;
       auto key = std::minmax(a->id_, b->id_);
       now.insert(key);
       (touching_.count(key) ? stays : enters).emplace_back(a, b);
@@ -450,7 +470,7 @@ void Game::RunUpdates() {
   std::vector<Behaviour*> behaviours;
   for (auto* o : objs)
     for (auto& c : o->components())
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(b);
+      if (c->kinds_ & Component::kBehaviour) behaviours.push_back(static_cast<Behaviour*>(c.get()));
   for (Behaviour* b : behaviours) {
     if (!b->awoken_ && b->object().activeInHierarchy()) {
       b->awoken_ = true;

@@ -90,6 +90,10 @@ class Game {
   // Input
   void QueuePointer(PointerEvent e) { pointerQueue_.push_back(e); }
   void DispatchPointer(const PointerEvent& e);
+  // Presses or releases a button as a pointer would (keys bound to on-screen controls use
+  // this). A hidden or non-interactable button takes no press.
+  bool PressButton(Button& button, int pointer);
+  void ReleaseButton(int pointer);
   // The button that would take a touch at this screen point, if any.
   Button* ButtonAt(Vec2 screen) const;
   void QueueKey(std::string key, bool down) { keyQueue_.emplace_back(std::move(key), down); }

@@ -30,7 +30,11 @@ class Component {
  private:
   friend class SceneObject;
   friend class Behaviour;
+  friend class Game;
+  // What the engine's per-step walks need to know, worked out once when attached.
+  enum Kind : uint8_t { kBehaviour = 1, kTriggerArea = 2, kParticleEffect = 4 };
   SceneObject* object_ = nullptr;
+  uint8_t kinds_ = 0;
 };
 
 // Base of every game class. Hooks run in the frame order of docs/architecture.md.

@@ -116,6 +116,19 @@ TEST(Automation, DamagedSaveIsKeptUntilResetThenRewritten) {
   EXPECT_EQ(ReadFile(second), goodSecond);
 }
 
+TEST(Automation, SoundsListsPlaysSinceTheLastCall) {
+  Booted b;
+  WriteFile(b.dir.file("savedata.json"), "broken");
+  b.Boot();
+  b.Do(R"({"cmd":"steps","n":4})");
+  b.Do(R"({"cmd":"tap","name":"SaveBreakNButton"})");  // a retry plays the error sound
+  const Json first = b.Do(R"({"cmd":"sounds"})");
+  ASSERT_EQ(first["sounds"].size(), 1u);
+  EXPECT_EQ(first["sounds"][0]["name"], "Incorrect");
+  EXPECT_EQ(first["sounds"][0]["step"], 4);
+  EXPECT_TRUE(b.Do(R"({"cmd":"sounds"})")["sounds"].empty());
+}
+
 TEST(Automation, SameSeedSameGame) {
   Booted a(11), b(11);
   for (int i = 0; i < 3; ++i) {
