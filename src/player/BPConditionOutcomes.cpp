@@ -1,9 +1,10 @@
 // How a fight turns: the invincible counter, the player's fall, and the defeat of the
 // current enemy with its rewards, level-up and boss lessons.
+#include <algorithm>
 #include <array>
+#include <limits>
 
 #include "battle/BOperation.h"
-#include "battle/BattleRules.h"
 #include "data/PStatus.h"
 #include "data/SaveJson.h"
 #include "enemy/BAniCollider.h"
@@ -18,6 +19,13 @@
 namespace mikiri {
 
 namespace {
+
+// a + b held within the 32-bit range.
+int32_t SaturatingAdd(int32_t a, int32_t b) {
+  const int64_t sum = static_cast<int64_t>(a) + b;
+  return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
 
 struct BossLesson {
   int32_t monsterNum;
