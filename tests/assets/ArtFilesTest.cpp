@@ -10,8 +10,8 @@
 #include <map>
 #include <set>
 #include <sstream>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/SpawnTable.h"
@@ -152,15 +152,16 @@ std::vector<double> Numbers(const std::string& s) {
   return out;
 }
 
-TEST(ArtFiles, ThereIsArt) { EXPECT_GT(SvgFiles().size(), 50u); }
+TEST(ArtFiles, ThereIsArt) {
+  EXPECT_GT(SvgFiles().size(), 50u);
+}
 
 // Only what the rasteriser draws: basic shapes, paths, groups, solid fills and linear or
 // radial gradients; no text, scripts, styles, filters, masks, clips, patterns or links.
 TEST(ArtFiles, EverySvgIsWellFormedSmallAndSelfContained) {
-  const std::set<std::string> allowed = {"svg",  "g",       "defs",     "path",
-                                         "rect", "circle",  "ellipse",  "line",
-                                         "polyline", "polygon", "linearGradient",
-                                         "radialGradient", "stop"};
+  const std::set<std::string> allowed = {
+      "svg",  "g",        "defs",    "path",           "rect",           "circle", "ellipse",
+      "line", "polyline", "polygon", "linearGradient", "radialGradient", "stop"};
   for (const fs::path& file : SvgFiles()) {
     SCOPED_TRACE(file.string());
     const std::string text = Slurp(file);
@@ -277,12 +278,13 @@ TEST(ArtFiles, GrasslandHasItsBackdropMonstersAndBoss) {
 
 TEST(ArtFiles, CurtainBattlePiecesAndCharactersArePresent) {
   for (const char* path :
-       {"Load/Moon", "Load/Sisho0", "Load/Sisho1", "Load/Sisho2", "Load/Sisho3", "Battle/Heart",
-        "Battle/Sisho", "Battle/SishoDance", "Battle/Floor", "Battle/FloorA", "Battle/FloorC",
-        "Battle/FloorB", "Battle/Button", "Battle/ButtonLeft", "Battle/ButtonRight",
-        "Battle/ButtonUp", "Battle/ButtonAttack", "Player/Idle", "Player/Step", "Player/Hop",
-        "Player/Jump", "Player/Attack", "Player/Guard", "Player/Hurt", "Player/Fallen",
-        "Sisho/Idle", "Sisho/Dance"})
+       {"Load/Moon",           "Load/Sisho0",       "Load/Sisho1",        "Load/Sisho2",
+        "Load/Sisho3",         "Battle/Heart",      "Battle/Sisho",       "Battle/SishoDance",
+        "Battle/Floor",        "Battle/FloorA",     "Battle/FloorC",      "Battle/FloorB",
+        "Battle/Button",       "Battle/ButtonLeft", "Battle/ButtonRight", "Battle/ButtonUp",
+        "Battle/ButtonAttack", "Player/Idle",       "Player/Step",        "Player/Hop",
+        "Player/Jump",         "Player/Attack",     "Player/Guard",       "Player/Hurt",
+        "Player/Fallen",       "Sisho/Idle",        "Sisho/Dance"})
     EXPECT_TRUE(HasArt(path)) << path;
 }
 
