@@ -54,7 +54,7 @@ class BAniCollider : public Behaviour {
   void Touch(Handler handler, const std::string& touchedTag, SceneObject* body);
   void RefreshReferences();
   void HitPlayer(Handler handler, SceneObject* body);
-  void HitEnemy(SceneObject* body);
+  void HitEnemy(Handler handler, SceneObject* body);
   void ShowDamageNumber(SceneObject* body);
 };
 

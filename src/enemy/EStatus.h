@@ -122,8 +122,8 @@ class EStatus : public Behaviour {
  private:
   Routine PlaySchedule(EnemySound sound);
   void StartSchedule(EnemySound sound);
-  void PlaceAndArm(int slot, Vec3 position, bool arm);
-  void SlotAttack(int slot, const Vec3* position);
+  void PlaceAndArm(int slot, Vec3 position, bool move);
+  void SlotAttack(int slot, const Vec3* offsetFromPlayer);
   void DarkenStage(bool dark);
   float PanelDrawX(float playerX, bool* atPlayer);
   SceneObject* PlayerObject() const;

@@ -72,49 +72,64 @@ enum Panels : uint8_t {
   kPanelC = 1 << 1,  // x -14
   kPanelB = 1 << 2,  // x -16
   kPanelAll = kPanelA | kPanelC | kPanelB,
+  // The panel where the attack routine put the effect: the player's, or a drawn one.
+  kPanelPlaced = 1 << 3,
 };
-inline constexpr float kPanelAX = -12.0f;
-inline constexpr float kPanelCX = -14.0f;
-inline constexpr float kPanelBX = -16.0f;
+inline constexpr float kAPanelX = -12.0f;
+inline constexpr float kCPanelX = -14.0f;
+inline constexpr float kBPanelX = -16.0f;
 
-// One attack effect template: where it appears, how its hit box moves, when and how long it
-// can touch, how often it strikes, and what it looks like. Positions are world units; the
-// player rests at y 0 with its body above that, the monster stands to the right of panel A.
+// One attack effect template as data. The instance's root carries the visual particles (the
+// slot's particle effect) and its driver; the child "Mark" shows where the attack will land
+// from the moment it plays; the child "HitBox" carries the hit box: a trigger area that moves
+// with the strike, or particles that hit bodies. Positions are world units: the player stands
+// at y 0 with its body area hanging below that point (its centre 0.826 lower, 1.8 tall),
+// the monster stands at kMonsterPosition.
 struct EffectTemplate {
   EffectLoader loader;
   std::string_view path;
-  std::array<SoundPlayer, 3> sounds;
-  uint8_t soundCount;
-  Vec3 start;  // the instance's own position (NATK fires from here)
-  Contact contact;
-  bool noParticleATKhash;  // particles count on every contact
-  // The hit box, relative to the effect's position when it plays: its centre at the first
-  // moment it can touch, its size, and its velocity from then on.
-  Vec2 boxOffset;
-  Vec2 boxSize;
-  Vec2 velocity;
-  float showAfter;     // seconds from the effect's play until the hit box appears
-  float activeFor;     // seconds it stays, per strike
-  uint8_t hits;        // strikes per attack; the hit box re-arms itself between them
-  float hitEvery;      // seconds from one strike's start to the next
-  bool selfArm;        // arms itself at its first strike too (no attack routine arms it)
-  bool moveAnimation;  // carries the "Move" animation that MoveATK2 triggers
-  float length;        // seconds the particles are emitted
-  Color color;         // start colour of the particles; they fade to clear
-  Color colorEnd;
-  // Panels reached when fired from its own position (NATK). Routines that move the effect
-  // to the player reach the player's panel.
-  uint8_t reaches;
+  std::array<SoundPlayer, 3> sounds{};
+  uint8_t soundCount = 0;
+  Vec3 start{};  // the instance's own position: NATK fires from here
+  Contact contact = Contact::Area;
+  bool noParticleATKhash = false;  // particles count on every contact
+  // The strike, relative to where the effect is when it plays. Area: the box's centre when
+  // it appears, its size and its velocity. Particles: the emitter's centre and size and the
+  // particles' velocity.
+  Vec2 boxOffset{};
+  Vec2 boxSize{1, 1};
+  Vec2 velocity{};
+  float showAfter = 0.2f;   // seconds from the play until the first strike can touch
+  float activeFor = 0.2f;   // seconds one strike lasts (particles: their lifetime)
+  uint8_t hits = 1;         // strikes per attack; the hit box re-arms itself between them
+  float hitEvery = 0;       // seconds from one strike's start to the next
+  Vec2 shift{};             // each later strike starts this much further on
+  float magnification = 1;  // damage factor of each strike
+  uint8_t particles = 1;    // particles per strike
+  bool selfArm = false;     // arms itself at every strike: no attack routine arms it
+  // The "Move" animation that MoveATK2 triggers carries the whole effect from one offset to
+  // another, and arms the hit box when it sets off.
+  bool moveAnimation = false;
+  Vec2 moveFrom{}, moveTo{};
+  Color color{};  // of the particles and the mark
+  // Panels reached when fired from its own position, and when carried by "Move".
+  uint8_t reaches = kPanelNone;
+  uint8_t reachesMoving = kPanelNone;
 };
+
+// The Move animation: it waits this long, then carries the effect for kMoveSeconds.
+inline constexpr float kMoveDelay = 0.2f;
+inline constexpr float kMoveSeconds = 1.0f;
 
 std::span<const EffectTemplate> EffectTemplates();
 // The template of a loader; every loader has one.
 const EffectTemplate& TemplateOf(EffectLoader loader);
 const EffectTemplate* FindTemplate(std::string_view path);
 
-// The monster's fixed point and its body area.
-inline constexpr Vec3 kMonsterPosition{-8.0f, 0.0f, 0.0f};
-inline constexpr Vec2 kMonsterBodySize{2.0f, 3.0f};
-inline constexpr Vec2 kMonsterBodyOffset{0.0f, 1.5f};
+// The monster's fixed point and its body area (relative to that point). No attack effect
+// of a monster may reach into it: the body answers the player's hit boxes only.
+inline constexpr Vec3 kMonsterPosition{-6.0f, 0.0f, 0.0f};
+inline constexpr Vec2 kMonsterBodySize{2.0f, 3.2f};
+inline constexpr Vec2 kMonsterBodyOffset{0.0f, 0.0f};
 
 }  // namespace mikiri

@@ -2,10 +2,10 @@
 
 namespace mikiri {
 
-class Game;
+class Resources;
 
 // Registers the monster template "Prefabs/Monster/Doragon" and the monsters' attack effect
 // templates under "Prefabs/Effect/...".
-void RegisterEnemyTemplates(Game& game);
+void RegisterEnemyTemplates(Resources& resources);
 
 }  // namespace mikiri
