@@ -263,34 +263,34 @@ void BuildPlayerAnimator(SceneObject& sprite) {
   const Color white = Color::Rgb(0xffffff);
 
   anim.AddState(State("PIdle", 1.2f, true, "",
-                      {Pose(0, "PIdle"), Pose(0.6f, "PIdle", {0, 0.03f, 0}), Pose(1.2f, "PIdle")}));
-  anim.AddState(State("PStep", 0.1f, true, "", {Pose(0, "PStep", {}, -8)}));
-  anim.AddState(State("PHop", 0.2f, true, "", {Pose(0, "PJump", {}, -5)}));
-  anim.AddState(State("PJump", 0.3f, true, "", {Pose(0, "PJump")}));
-  anim.AddState(State("PJumpATK", 0.4f, false, "PJump",
-                      {Pose(0, "PJumpATK"), Pose(0.4f, "PJumpATK", {}, -360)}));
-  anim.AddState(State("PATK", 0.3f, false, "PIdle",
-                      {Pose(0, "PATK"), Pose(0.1f, "PATK", {0.3f, 0, 0}), Pose(0.3f, "PATK")}));
+                      {Pose(0, "Idle"), Pose(0.6f, "Idle", {0, 0.03f, 0}), Pose(1.2f, "Idle")}));
+  anim.AddState(State("PStep", 0.1f, true, "", {Pose(0, "Step", {}, -8)}));
+  anim.AddState(State("PHop", 0.2f, true, "", {Pose(0, "Hop")}));
+  anim.AddState(State("PJump", 0.3f, true, "", {Pose(0, "Jump")}));
+  anim.AddState(
+      State("PJumpATK", 0.4f, false, "PJump", {Pose(0, "Attack"), Pose(0.4f, "Attack", {}, -360)}));
+  anim.AddState(
+      State("PATK", 0.3f, false, "PIdle",
+            {Pose(0, "Attack"), Pose(0.1f, "Attack", {0.3f, 0, 0}), Pose(0.3f, "Attack")}));
   anim.AddState(
       State("PKirisaki", 0.8f, false, "PIdle",
-            {Pose(0, "PATK", {}, 0, white), Pose(0.7f, "PATK", {}, 0, Color::Rgb(0xffffff, 0.2f)),
-             Pose(0.8f, "PIdle")}));
-  anim.AddState(State("PGarde", 1, true, "", {Pose(0, "PGarde")}));
+            {Pose(0, "Attack", {}, 0, white),
+             Pose(0.7f, "Attack", {}, 0, Color::Rgb(0xffffff, 0.2f)), Pose(0.8f, "Idle")}));
+  anim.AddState(State("PGarde", 1, true, "", {Pose(0, "Guard")}));
   // The flinch hands everything back at its end; nothing but the fall cuts it short.
   anim.AddState(State(
       "PDM", 0.5f, false, "PIdle",
-      {Pose(0, "PDM", {-0.2f, 0, 0}, 0, Color::Rgb(0xff6060)), Pose(0.5f, "PDM", {}, 0, white)},
+      {Pose(0, "Hurt", {-0.2f, 0, 0}, 0, Color::Rgb(0xff6060)), Pose(0.5f, "Hurt", {}, 0, white)},
       {{0.05f, [e] { e->pdmanireset(); }},
        {0.5f, [e] { e->panidmonfalse(); }},
        {0.5f, [e] { e->patkpostrue(); }},
        {0.5f, [e] { e->pmovepostrue(); }}}));
-  anim.AddState(
-      State("PDeath", 0.6f, false, "",
-            {Pose(0, "PDM"), Pose(0.6f, "PDeath", {0, -0.5f, 0}, 90, Color::Rgb(0x808080))}));
+  anim.AddState(State("PDeath", 0.6f, false, "",
+                      {Pose(0, "Hurt"), Pose(0.6f, "Fallen", {}, 0, Color::Rgb(0x808080))}));
   anim.AddState(State("LVUP", 0.6f, false, "PIdle",
-                      {Pose(0, "PIdle", {}, 0, Color::Rgb(0xfff080)), Pose(0.6f, "PIdle")}));
+                      {Pose(0, "Idle", {}, 0, Color::Rgb(0xfff080)), Pose(0.6f, "Idle")}));
   anim.AddState(State("SkillUP", 0.6f, false, "PIdle",
-                      {Pose(0, "PIdle", {}, 0, Color::Rgb(0x80ffff)), Pose(0.6f, "PIdle")}));
+                      {Pose(0, "Idle", {}, 0, Color::Rgb(0x80ffff)), Pose(0.6f, "Idle")}));
   anim.SetDefaultState("PIdle");
 
   const std::array<const char*, 11> everyState{"PIdle",    "PStep", "PHop",      "PJump",
@@ -336,7 +336,7 @@ SceneObject& BuildPlayerObject(Game& game) {
   SceneObject& sprite = player.AddChild("PlayerSprite");
   sprite.localPosition = kPlayerBodyOffset;
   auto& look = sprite.AddComponent<SpriteRenderer>();
-  look.sprite = game.resources().LoadSprite(std::string(kSpriteDir) + "PIdle");
+  look.sprite = game.resources().LoadSprite(std::string(kSpriteDir) + "Idle");
   look.size = {2, 2};
   look.sortingOrder = 5;
   BuildPlayerAnimator(sprite);
