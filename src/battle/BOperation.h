@@ -16,6 +16,7 @@ class BattleAds;
 class BPCondition;
 class EStatus;
 class Load;
+class OpenUrl;
 class PStatus;
 class SaveJson;
 class SpriteRenderer;
@@ -66,6 +67,7 @@ class BOperation : public Behaviour {
   SaveJson* SaveJsonScript = nullptr;
   Load* LoadScript = nullptr;
   BattleAds* AdManagerScript = nullptr;  // none until an ad manager is on the persistent object
+  OpenUrl* OpenUrlScript = nullptr;      // the links; the review request opens the store page
   SceneObject* BattleCanvas = nullptr;
   SceneObject* AllSkillButton = nullptr;
   SceneObject* BClearPanel = nullptr;
