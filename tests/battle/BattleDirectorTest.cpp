@@ -678,3 +678,28 @@ TEST(BattleFlow, EachDefeatBringsTheNextMonsterUntilTheClear) {
 
 }  // namespace
 }  // namespace mikiri
+
+namespace mikiri {
+namespace {
+
+// A player who never moves falls; the clear panel says so and still offers its exits.
+TEST(BattleFlow, AfterTheFallTheExitsStillLeave) {
+  BattleGame g;
+  g.Start(65, 4);
+  int steps = 0;
+  while (!g.Shown("StateClearTx") && steps++ < 60 * 300) g.game().Step();
+  ASSERT_TRUE(g.Shown("StateClearTx")) << "the player never fell";
+  EXPECT_EQ(g.TextOf("StateClearTx"), "GAME OVER");
+  EXPECT_TRUE(g.Shown("TownMoveButton"));
+  EXPECT_TRUE(g.Shown("CombatAgainButton"));
+  EXPECT_FALSE(g.Shown("NextStoryButton"));
+  EXPECT_EQ(g.slots()[0], 9) << "no clear was recorded";
+  g.Tap("CombatAgainButton");
+  g.game().Step();
+  EXPECT_EQ(g.op().MAppearCount, 1);
+  EXPECT_EQ(g.TextOf("StateClearTx"), "ステージクリア！");
+  EXPECT_FALSE(g.Shown("StateClearTx"));
+}
+
+}  // namespace
+}  // namespace mikiri
