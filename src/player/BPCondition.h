@@ -175,6 +175,73 @@ class BPCondition : public Behaviour {
   // The jump attack's sound at the top of the jump: six cuts, 0.3 s apart.
   Routine PJAudio();
 
+  // ---- skills, one per skill button (the guard is PGarde / PGardeRelease) ----
+  // Each tests its conditions and, when it fires, takes its stamina, starts the pressed
+  // button's cool-down circle, marks itself cooling down and starts its sequences.
+  // The advance and back slashes (1, 2).
+  void PAdvanceATK();
+  void PBackATK();
+  Routine patkct();
+  Routine pbatkct();
+  // The charge attacks (3, 4, 5).
+  void PChargeATK();
+  void PAChargeATK();
+  void PBChargeATK();
+  Routine pchargeatk();
+  Routine pachargeatk();
+  Routine pbchargeatk();
+  Routine ChaAudio();
+  // The jump attacks (6, 7, 8).
+  void PJumpATK();
+  void PAJumpATK();
+  void PBJumpATK();
+  Routine PJumpMoveTime();
+  Routine PJumpATKTime();
+  // The cross attacks (9, 10, 11).
+  void PCrossATK();
+  void PACrossATK();
+  void PBCrossATK();
+  Routine PCrossATKTime();
+  Routine PACrossATKTime();
+  Routine PBCrossATKTime();
+  Routine PCrossMoveTime();
+  Routine PCrAudio();
+  // The slash-through attacks (12, 13, 14) and the last attack (15).
+  void PKirisakiATK();
+  void PAKirisakiATK();
+  void PBKirisakiATK();
+  Routine PKirisakiATKTime();
+  Routine PAKirisakiATKTime();
+  Routine PBKirisakiATKTime();
+  void PLastATK();
+  Routine PLastATKTime();
+  // The sword dance (16) and the heal (25).
+  void PSwordRain();
+  Routine PswordRainAudio();
+  void Heal();
+  // The boss skills (26 to 31).
+  void PCyclone();
+  void PFireFall();
+  void PSander();
+  void PSakura();
+  void PRainbow();
+  void PSiSho();
+  Routine PCyAudio();
+  Routine PFAudio();
+  Routine PSanAudio();
+  Routine PSaAudio();
+  Routine PRAudio();
+  Routine PSiAudio();
+
+  // The cover of the skill button pressed last (SkillNo) starts its circle.
+  void SkillButtonCool();
+  // The level of the skill or buff with this SkillID (0 when not owned).
+  int32_t SkillLevel(int32_t skillId) const;
+  // How long a skill cools down at a level, and the name of its cool-down sequence
+  // ("PCCool" for the charge attack); 0 and nullptr for an id without a cool-down.
+  static float CoolDownSeconds(int32_t skillId, int32_t level);
+  static const char* CoolDownName(int32_t skillId);
+
   // The gauge's value (0 when the scene has no gauge).
   float Stamina() const;
   void SetStamina(float value);
@@ -196,6 +263,22 @@ class BPCondition : public Behaviour {
   void SetAnimFlag(const char* flag, bool value);
   void Arrive(Vec3 at);
   void TeachBossSkill(int32_t skillId, int32_t skillGet);
+  // Skills.
+  bool CanAct() const { return PATKPossible && !PDead; }
+  bool CanMove() const { return PMovePossible && PPosition.y < 1; }
+  bool Ready(int32_t skillId) const;
+  // Marks a skill cooling down, starts the button's circle and the skill's cool-down.
+  void CoolDown(int32_t skillId);
+  Routine CoolDownTime(int32_t skillId, float seconds);
+  void Rearm(BAniCollider* hit, float factor);
+  void StartCharge(int32_t skillId, Routine (BPCondition::*release)(), const char* name);
+  Routine ChargeRelease(int32_t skillId);
+  void CrossAt(bool hop);
+  void StartKirisakiMove(Routine (BPCondition::*move)(), const char* name, int32_t skillId);
+  Routine KirisakiArrive(Vec3 at, float factor, bool front);
+  void BossSkill(int32_t skillId, SceneObject* effect, ParticleEffect* particles,
+                 Routine (BPCondition::*audio)(), const char* audioName);
+  static void Play(AudioSource* source);
   SceneObject& Body() const { return Player ? *Player : object(); }
 
   Vec3 PPosition;  // where the current move started or ended
