@@ -16,6 +16,7 @@
 #include "platform/Particles.h"
 #include "platform/Ui.h"
 #include "player/BPoolManaged.h"
+#include "player/BSkillButton.h"
 
 namespace mikiri {
 
@@ -193,6 +194,18 @@ void BPCondition::SkillButtonSearch() {
   Skill2Obj = Child(row, "Skill2");
   Skill3Obj = Child(row, "Skill3");
   Skill4Obj = Child(row, "Skill4");
+  BSkillButtonS1 = On<BSkillButton>(Skill1Obj);
+  BSkillButtonS2 = On<BSkillButton>(Skill2Obj);
+  BSkillButtonS3 = On<BSkillButton>(Skill3Obj);
+  BSkillButtonS4 = On<BSkillButton>(Skill4Obj);
+  // Each button carries the skill the director equipped in its slot.
+  if (auto* op = On<BOperation>(game().FindWithTag("BattleOperation"))) {
+    const int32_t ids[] = {op->Skill1ID, op->Skill2ID, op->Skill3ID, op->Skill4ID};
+    BSkillButton* const buttons[] = {BSkillButtonS1, BSkillButtonS2, BSkillButtonS3,
+                                     BSkillButtonS4};
+    for (size_t i = 0; i < 4; ++i)
+      if (buttons[i]) buttons[i]->SkillButtonID = ids[i];
+  }
 }
 
 void BPCondition::EstatusScriptSearch() {

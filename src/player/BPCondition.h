@@ -267,18 +267,34 @@ class BPCondition : public Behaviour {
   bool CanAct() const { return PATKPossible && !PDead; }
   bool CanMove() const { return PMovePossible && PPosition.y < 1; }
   bool Ready(int32_t skillId) const;
-  // Marks a skill cooling down, starts the button's circle and the skill's cool-down.
+  // Marks a skill cooling down, starts the pressed button's circle and the cool-down.
   void CoolDown(int32_t skillId);
   Routine CoolDownTime(int32_t skillId, float seconds);
-  void Rearm(BAniCollider* hit, float factor);
+  // Arms a hit box, with a new factor or with the one it holds.
+  static void Rearm(BAniCollider* hit, float factor);
+  static void Rearm(BAniCollider* hit);
+  static void Show(SceneObject* effect);
+  static void Hide(SceneObject* effect);
+  void ShowAtEnemy(SceneObject* effect);
+  static void Play(ParticleEffect* particles);
+  static void Play(AudioSource* source);
+  void Trigger(const char* trigger);
+  // A one-panel step under way stops and the player is back where it began.
+  void EndStep();
+  Routine SlashAfterHop();
   void StartCharge(int32_t skillId, Routine (BPCondition::*release)(), const char* name);
   Routine ChargeRelease(int32_t skillId);
-  void CrossAt(bool hop);
-  void StartKirisakiMove(Routine (BPCondition::*move)(), const char* name, int32_t skillId);
+  void HopThenJump(int32_t skillId);
+  float CrossStamina(int32_t skillId) const;
+  void CrossShow();
+  void CrossFromHop(int32_t skillId, float stamina, Routine (BPCondition::*hide)(),
+                    const char* hideName);
+  void RestartEnemyClock();
+  void StartKirisakiMove(int32_t skillId, Routine (BPCondition::*move)(), const char* name);
   Routine KirisakiArrive(Vec3 at, float factor, bool front);
+  bool BossSkillFires(int32_t skillId) const;
   void BossSkill(int32_t skillId, SceneObject* effect, ParticleEffect* particles,
                  Routine (BPCondition::*audio)(), const char* audioName);
-  static void Play(AudioSource* source);
   SceneObject& Body() const { return Player ? *Player : object(); }
 
   Vec3 PPosition;  // where the current move started or ended

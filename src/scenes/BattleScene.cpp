@@ -13,6 +13,7 @@
 #include "player/BPCondition.h"
 #include "scenes/EnemyTemplates.h"
 #include "scenes/PlayerObject.h"
+#include "scenes/SkillButton.h"
 
 namespace mikiri {
 
@@ -36,7 +37,6 @@ constexpr Vec2 kAttack{620, 140}, kAttackSize{96, 96};
 // The skill buttons sit around the attack button: their anchored positions (the director's)
 // are measured from this point.
 constexpr Vec2 kSkillOrigin{360, 130};
-constexpr Vec2 kSkillButtonSize{80, 80};
 
 const Color kPanelColor = Color::Rgb(0x101828, 0.88f);
 const Color kButtonColor = Color::Rgb(0x2c3e63);
@@ -399,27 +399,11 @@ void BuildFloorBuff(SceneObject& root) {
   root.AddComponent<BFloorBuff>();
 }
 
-void BuildSkillButton(SceneObject& root) {
-  auto& rt = root.AddComponent<RectTransform>();
-  rt.sizeDelta = kSkillButtonSize;
-  SceneObject& image = root.AddChild("Image");
-  image.AddComponent<RectTransform>().Stretch();
-  image.AddComponent<Image>().preserveAspect = true;
-  // The same icon, darkened, covers the button while the skill cools down.
-  SceneObject& hyde = root.AddChild("HydeImage");
-  hyde.AddComponent<RectTransform>().Stretch();
-  auto& cover = hyde.AddComponent<Image>();
-  cover.color = Color::Rgb(0x000000, 0.6f);
-  cover.fillMethod = FillMethod::Radial360;
-  cover.fillAmount = 0;
-}
-
 }  // namespace
 
 void RegisterBattleTemplates(Resources& resources) {
   resources.RegisterTemplate(BOperation::kFloorBuffTemplate, &BuildFloorBuff);
-  if (!resources.HasTemplate(BOperation::kSkillButtonTemplate))
-    resources.RegisterTemplate(BOperation::kSkillButtonTemplate, &BuildSkillButton);
+  RegisterSkillButtonTemplate(resources);
 }
 
 void BuildBattleScene(Game& game) {

@@ -7,6 +7,7 @@
 
 #include "data/PStatus.h"
 #include "enemy/BAniCollider.h"
+#include "enemy/BAniFunction.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
 #include "platform/Camera.h"
@@ -63,8 +64,16 @@ struct Look {
   uint32_t from = 0xffffff;
   uint32_t to = 0xffffff;
   float gravityY = 0;
+  // Further bursts of the same size: count of them, the first at `volleysFrom` seconds,
+  // then every `volleysEvery`.
+  int volleys = 0;
+  float volleysFrom = 0;
+  float volleysEvery = 0;
 
   constexpr Look& Burst(int n) { return burst = n, *this; }
+  constexpr Look& Volleys(int n, float from, float every) {
+    return volleys = n, volleysFrom = from, volleysEvery = every, *this;
+  }
   constexpr Look& Rate(float r) { return rate = r, *this; }
   constexpr Look& Duration(float d) { return duration = d, *this; }
   constexpr Look& Fly(float s, float life) { return speed = s, lifetime = life, *this; }
@@ -81,7 +90,12 @@ ParticleEffect& AddParticles(SceneObject& o, const Look& look, bool hits) {
   p.shape = ParticleEffect::Shape::Cone;
   p.duration = look.duration;
   p.rateOverTime = look.rate;
-  if (look.burst > 0) p.bursts.push_back({0, look.burst});
+  if (look.burst > 0) {
+    p.bursts.push_back({0, look.burst});
+    for (int i = 0; i < look.volleys; ++i)
+      p.bursts.push_back(
+          {look.volleysFrom + static_cast<float>(i) * look.volleysEvery, look.burst});
+  }
   p.startSpeed = look.speed;
   p.startLifetime = look.lifetime;
   p.startSize = look.size;
@@ -107,6 +121,109 @@ BAniCollider& AddStrike(SceneObject& o, const Look& look, float factor) {
 
 void AddSound(SceneObject& o, const char* clip) {
   o.AddComponent<AudioSource>().clip = clip;
+}
+
+// ---- effects that strike several times ----
+
+// How an effect strikes each time it plays: its hit box is armed at `count` moments, the
+// first `first` seconds after the play and then every `every` seconds; when the action that
+// plays it arms the first blow itself, these are the blows after it. An effect at the monster
+// touches it with an area, open only while it strikes; the jump slash's particles fly there.
+struct Strikes {
+  int count = 0;
+  float first = 0;
+  float every = 0;
+  float factor = 0;  // set by the effect as it plays; 0 keeps the factor the action set
+  bool armedByAction = false;
+  float closeAfter = 0.1f;  // after the last blow: the hit box closes
+};
+
+// Plays the effect's "Strike" animation each time its particles are played. The animation's
+// events arm the hit box through the effect's BAniFunction; an effect hidden in the middle of
+// a strike does not finish it when it is shown again.
+class StrikeOnPlay : public Behaviour {
+ public:
+  void Awake() override {
+    particles_ = object().GetComponentInChildren<ParticleEffect>(true);
+    animator_ = object().GetComponent<Animator>();
+    hit_ = object().GetComponentInChildren<BAniCollider>(true);
+    area_ = hit_ ? hit_->object().GetComponent<TriggerArea>() : nullptr;
+    Open(false);
+  }
+
+  void Update(float) override {
+    const uint64_t step = game().time().step();
+    if (step != lastStep_ + 1) {  // hidden since the last step
+      Open(false);
+      if (animator_) animator_->Play("Idle");
+    }
+    lastStep_ = step;
+    if (!particles_ || !animator_) return;
+    const bool emitting = particles_->isEmitting();
+    const float t = particles_->time();
+    const bool began = emitting && (!wasEmitting_ || t < lastTime_);
+    wasEmitting_ = emitting;
+    lastTime_ = t;
+    if (began) animator_->Play("Strike");
+  }
+
+  void Open(bool open) {
+    if (area_) area_->enabled = open;
+  }
+  void Disarm() {
+    if (hit_) hit_->attackhash = 1;
+  }
+
+ private:
+  ParticleEffect* particles_ = nullptr;
+  Animator* animator_ = nullptr;
+  BAniCollider* hit_ = nullptr;
+  TriggerArea* area_ = nullptr;
+  uint64_t lastStep_ = 0;
+  bool wasEmitting_ = false;
+  float lastTime_ = 0;
+};
+
+// The driver, the relay and the animation of an effect that strikes several times; `area` is
+// the size of the hit area on the striking child, or zero for particles that hit.
+void AddStrikes(SceneObject& effect, SceneObject& striking, const Strikes& strikes, Vec2 area) {
+  auto* hit = striking.GetComponent<BAniCollider>();
+  hit->attackhash = 1;  // closed until the effect plays
+  if (area.x > 0) {
+    auto& box = striking.AddComponent<TriggerArea>();
+    box.size = area;
+    box.enabled = false;
+    if (auto* p = striking.GetComponent<ParticleEffect>()) p->collision = false;
+  }
+  StrikeOnPlay* driver = &effect.AddComponent<StrikeOnPlay>();
+  auto& anim = effect.AddComponent<Animator>();
+  BAniFunction* relay = &effect.AddComponent<BAniFunction>();
+
+  AnimState idle;
+  idle.name = "Idle";
+  idle.loop = true;
+  anim.AddState(idle);
+  AnimState strike;
+  strike.name = "Strike";
+  strike.next = "Idle";
+  if (!strikes.armedByAction) strike.events.push_back({0, [driver] { driver->Disarm(); }});
+  if (strikes.factor > 0) {
+    const float factor = strikes.factor;
+    strike.events.push_back({0, [relay, factor] { relay->Damagemagnification(factor); }});
+  }
+  strike.events.push_back({0, [driver] { driver->Open(true); }});
+  float last = 0;
+  for (int i = 0; i < strikes.count; ++i) {
+    last = strikes.first + static_cast<float>(i) * strikes.every;
+    strike.events.push_back({last, [relay] { relay->attackhash_0(); }});
+  }
+  strike.length = last + strikes.closeAfter;
+  strike.events.push_back({strike.length, [driver] {
+                             driver->Open(false);
+                             driver->Disarm();
+                           }});
+  anim.AddState(strike);
+  anim.SetDefaultState("Idle");
 }
 
 // ---- animation helpers ----
@@ -151,42 +268,106 @@ AnimKey Key(float t, Vec3 scale, Color tint) {
 // ---- the effect box ----
 
 // Effects that stand at the monster: an object at its feet and, at the strike point, the
-// child whose particles hit.
+// child whose particles hit, or whose area does for an effect that strikes several times.
 struct MonsterEffect {
   const char* name;
   const char* hitChild;  // the striking child
   const char* sound;     // the object's own sound; nullptr for none
   float factor;          // the hit box's damage factor until an action sets its own
   Look look;
+  Strikes strikes;  // none: one hit each time an action arms it
 };
 
-// Boss skills strike with the factor the scene gives them (their actions only play them).
-constexpr float kBossSkillFactor = 8;
+// Where a striking area sits over the monster's body.
+constexpr Vec2 kStrikeArea{1.2f, 1.2f};
 
+// A whole use of each effect lands about what its skill's description promises, with the
+// skill's factor at level 1 and 10: the charge seven blows of 0.1 L + 0.1 (140 % and 770 %),
+// the sword dance two of 0.2 L + 2 (440 % and 800 %), the boss skills 400 %, 800 %, 500 %,
+// 600 % and 600 %, the master one blow of 0.5 L + 10.
 const std::array<MonsterEffect, 10>& MonsterEffects() {
   static const std::array<MonsterEffect, 10> rows{{
-      {"PaniChargeATK", "ChargeSlash", nullptr, 1,
-       Look{}.Burst(28).Fly(5, 0.4f).Size(0.4f).Colours(0xffe070, 0xff8020)},
-      {"PaniLastATK", "SlashThrough", "LastATK", 1.5f,
-       Look{}.Burst(20).Fly(7, 0.3f).Size(0.25f).Aim(0, 12).Colours(0xffffff, 0x60c0ff)},
-      {"PaniSwordRain", "Swords", "SwordRain", 2,
-       Look{}.Burst(24).Fly(6, 0.45f).Size(0.2f).Aim(270, 20).Colours(0xe0f0ff, 0x8090ff)},
-      {"PAniCrossSlashSmoke", nullptr, "CrossSmoke", 0,
-       Look{}.Burst(18).Fly(1.2f, 1.2f).Size(0.6f).Colours(0xb0a090, 0x605850)},
-      {"PBigCyclone", "Cyclone", nullptr, kBossSkillFactor,
-       Look{}.Burst(40).Rate(40).Duration(1.5f).Fly(4, 0.6f).Colours(0xd0ffe0, 0x40c080)},
-      {"PFireFall", "Fire", nullptr, kBossSkillFactor,
+      {"PaniChargeATK",
+       "ChargeSlash",
+       nullptr,
+       1,
+       Look{}.Burst(28).Rate(30).Duration(0.7f).Fly(5, 0.4f).Size(0.4f).Colours(0xffe070, 0xff8020),
+       {.count = 6, .first = 0.1f, .every = 0.1f, .armedByAction = true}},
+      {"PaniLastATK",
+       "SlashThrough",
+       "LastATK",
+       1.5f,
+       Look{}.Burst(20).Fly(7, 0.3f).Size(0.25f).Aim(0, 12).Colours(0xffffff, 0x60c0ff),
+       {}},
+      {"PaniSwordRain",
+       "Swords",
+       "SwordRain",
+       2,
+       Look{}
+           .Burst(24)
+           .Volleys(1, 0.6f, 0)
+           .Duration(0.7f)
+           .Fly(6, 0.45f)
+           .Size(0.2f)
+           .Aim(270, 20)
+           .Colours(0xe0f0ff, 0x8090ff),
+       {.count = 1, .first = 0.6f, .armedByAction = true}},
+      {"PAniCrossSlashSmoke",
+       nullptr,
+       "CrossSmoke",
+       0,
+       Look{}.Burst(18).Fly(1.2f, 1.2f).Size(0.6f).Colours(0xb0a090, 0x605850),
+       {}},
+      {"PBigCyclone",
+       "Cyclone",
+       nullptr,
+       1,
+       Look{}.Burst(40).Rate(40).Duration(1.8f).Fly(4, 0.6f).Colours(0xd0ffe0, 0x40c080),
+       {.count = 4, .first = 1, .every = 0.2f, .factor = 1}},
+      {"PFireFall",
+       "Fire",
+       nullptr,
+       2,
        Look{}.Burst(40).Rate(30).Duration(1.2f).Fly(5, 0.5f).Aim(270, 25).Colours(0xffd040,
-                                                                                  0xff3000)},
-      {"PMasicsander", "Thunder", nullptr, kBossSkillFactor,
-       Look{}.Burst(30).Rate(20).Duration(1.5f).Fly(8, 0.3f).Aim(270, 8).Colours(0xffffa0,
-                                                                                 0x8080ff)},
-      {"PSakuraSlash", "Petals", nullptr, kBossSkillFactor,
-       Look{}.Burst(36).Fly(3, 0.9f).Colours(0xffc0e0, 0xff80b0).Fall(-1)},
-      {"PRainbowkira", "Stars", nullptr, kBossSkillFactor,
-       Look{}.Burst(36).Fly(4, 0.8f).Colours(0xff80ff, 0x80ffff)},
-      {"PKensi", "Master", nullptr, 10,
-       Look{}.Burst(30).Fly(6, 0.5f).Aim(0, 30).Colours(0xffffff, 0xffe0a0)},
+                                                                                  0xff3000),
+       {.count = 4, .first = 0.4f, .every = 0.2f, .factor = 2}},
+      {"PMasicsander",
+       "Thunder",
+       nullptr,
+       1,
+       Look{}
+           .Burst(30)
+           .Volleys(3, 2.5f, 0.5f)
+           .Rate(10)
+           .Duration(3.6f)
+           .Fly(8, 0.3f)
+           .Aim(270, 8)
+           .Colours(0xffffa0, 0x8080ff),
+       {.count = 5, .first = 2.5f, .every = 0.25f, .factor = 1}},
+      {"PSakuraSlash",
+       "Petals",
+       nullptr,
+       1,
+       Look{}.Burst(36).Rate(30).Duration(1.1f).Fly(3, 0.9f).Colours(0xffc0e0, 0xff80b0).Fall(-1),
+       {.count = 6, .first = 0.5f, .every = 0.1f, .factor = 1}},
+      {"PRainbowkira",
+       "Stars",
+       nullptr,
+       1,
+       Look{}.Burst(36).Rate(30).Duration(1.6f).Fly(4, 0.8f).Colours(0xff80ff, 0x80ffff),
+       {.count = 6, .first = 1, .every = 0.1f, .factor = 1}},
+      {"PKensi",
+       "Master",
+       nullptr,
+       10,
+       Look{}
+           .Burst(30)
+           .Volleys(1, 0.5f, 0)
+           .Duration(0.7f)
+           .Fly(6, 0.5f)
+           .Aim(0, 30)
+           .Colours(0xffffff, 0xffe0a0),
+       {.count = 1, .first = 0.5f}},
   }};
   return rows;
 }
@@ -202,9 +383,14 @@ void BuildMonsterEffect(SceneObject& box, const MonsterEffect& row, Vec3 monster
   SceneObject& hit = o.AddChild(row.hitChild);
   hit.localPosition = kStrikeOffset;
   AddStrike(hit, row.look, row.factor);
+  if (row.strikes.count > 0) AddStrikes(o, hit, row.strikes, kStrikeArea);
   // The sword dance's second sound belongs to its hit box.
   if (std::string(row.name) == "PaniSwordRain") AddSound(hit, "SwordRain2");
 }
+
+// Above the top of the player's body (0.07), also in the middle of a hop, and within the
+// monster's (1.6).
+constexpr float kCrossWaveHeight = 0.9f;
 
 // The cross slash is fired where the player stands: its wave starts in front of the body
 // and flies level into the monster.
@@ -219,9 +405,10 @@ void BuildCrossSlash(SceneObject& box) {
                       {Key(0, {0.4f, 0.4f, 1}, Color::Rgb(0xffffff)),
                        Key(0.4f, {1.3f, 1.3f, 1}, Color::Rgb(0xa0d0ff, 0))}));
   anim.AddTransition(OnTrigger("", "CrossATK", "CrossATK"));
+  // The wave flies over the player's head and into the monster's body: the A and B cross
+  // attacks fire it from the panel the hop left, so it passes the panel the player lands on.
   SceneObject& wave = cross.AddChild("CrossWave");
-  wave.localPosition =
-      Vec3{kPlayerBodySize.x / 2 + 0.6f, 0, 0} + kPlayerBodyOffset + Vec3{0, 0.3f, 0};
+  wave.localPosition = {kPlayerBodySize.x / 2 + 0.6f, kCrossWaveHeight, 0};
   AddStrike(wave, Look{}.Burst(10).Fly(18, 0.8f).Size(0.5f).Aim(0, 2).Colours(0xc0e8ff, 0x4080ff),
             5);
 }
@@ -239,6 +426,8 @@ void BuildSlashCircle(SceneObject& box, Vec3 monsterPoint) {
 }
 
 // ---- the player ----
+
+constexpr float kJumpWaveEvery = 0.15f;
 
 constexpr const char* kSpriteDir = "Player/";
 
@@ -360,15 +549,29 @@ SceneObject& BuildPlayerObject(Game& game) {
                Look{}.Burst(24).Duration(0.1f).Fly(5, 0.3f).Size(0.25f).Colours(0xffffff, 0x80f0ff),
                false);
 
-  // The jump slash flies from in front of the body down toward the monster; it is fired at
-  // the top of a jump, from any panel.
+  // The jump slash: six waves that fly from in front of the body down to the monster, fired
+  // at the top of a jump from any panel, each reaching the monster before the next leaves
+  // and all of them gone before a hop-and-jump lets go of the top (1.2 s later).
   SceneObject& jump = player.AddChild("PAniJumpSlash");
   jump.localPosition = Vec3{kPlayerBodySize.x / 2 + 0.5f, 0.3f, 0} + kPlayerBodyOffset;
   AddSound(jump, "JumpATK");
   AddStrike(jump,
-            Look{}.Burst(16).Duration(0.1f).Fly(14, 0.9f).Size(0.35f).Aim(-23, 14).Colours(
-                0xffffff, 0x80c0ff),
+            Look{}
+                .Burst(12)
+                .Volleys(5, kJumpWaveEvery, kJumpWaveEvery)
+                .Duration(0.8f)
+                .Fly(90, 0.2f)
+                .Size(0.35f)
+                .Aim(-20, 12)
+                .Colours(0xffffff, 0x80c0ff),
             0.1f);
+  AddStrikes(jump, jump,
+             {.count = 5,
+              .first = kJumpWaveEvery,
+              .every = kJumpWaveEvery,
+              .armedByAction = true,
+              .closeAfter = 0.3f},
+             {});
 
   SceneObject& body = player.AddChild("PlayerCollider");
   body.tag = "PlayerCollider";

@@ -141,8 +141,9 @@ TEST(PlayerObject, EstatusScriptSearchFindsTheNextMonsterButKeepsThePoint) {
   EXPECT_EQ(g.pc->EnemyPoint(), kMonsterPoint);
 }
 
-// Each of the player's hit boxes, fired as its action fires it, lands on the monster once and
-// never on the player's own body; fired again without arming it lands nothing more.
+// Each of the player's one-blow hit boxes, fired as its action fires it, lands on the monster
+// once and never on the player's own body; fired again without arming it lands nothing more.
+// The effects that strike several times are counted in SkillEffectsTest.
 TEST(PlayerHitBoxes, EveryStrikeLandsOnceAtTheMonster) {
   struct Case {
     std::string name;
@@ -161,58 +162,13 @@ TEST(PlayerHitBoxes, EveryStrikeLandsOnceAtTheMonster) {
          atMonster(g.pc->LastATKOBj);
          g.pc->panilastATK->Play();
        }},
-      {"charge", [](BPCondition& p) { return p.BAniColliderScriptChargeATK; },
-       [&](PlayerGame& g) {
-         atMonster(g.pc->ChargeATKObj);
-         g.pc->panichargeATK->Play();
-       }},
-      {"sword dance", [](BPCondition& p) { return p.BAniColliderScriptSwordRain; },
-       [&](PlayerGame& g) {
-         atMonster(g.pc->SwordRainObj);
-         g.pc->paniswordrain->Play();
-       }},
-      {"master", [](BPCondition& p) { return p.BAniColliderScriptSisho; },
-       [](PlayerGame& g) {
-         g.pc->PSishoObj->SetActive(true);
-         g.pc->panisisho->Play();
-       }},
-      {"cyclone",
-       [](BPCondition& p) { return p.PCycloneObj->GetComponentInChildren<BAniCollider>(true); },
-       [](PlayerGame& g) {
-         g.pc->PCycloneObj->SetActive(true);
-         g.pc->panicyclone->Play();
-       }},
-      {"fire fall",
-       [](BPCondition& p) { return p.PFireFallObj->GetComponentInChildren<BAniCollider>(true); },
-       [](PlayerGame& g) {
-         g.pc->PFireFallObj->SetActive(true);
-         g.pc->panifirefall->Play();
-       }},
-      {"thunder",
-       [](BPCondition& p) { return p.PSanderObj->GetComponentInChildren<BAniCollider>(true); },
-       [](PlayerGame& g) {
-         g.pc->PSanderObj->SetActive(true);
-         g.pc->panisander->Play();
-       }},
-      {"sakura",
-       [](BPCondition& p) { return p.PSakuraObj->GetComponentInChildren<BAniCollider>(true); },
-       [](PlayerGame& g) {
-         g.pc->PSakuraObj->SetActive(true);
-         g.pc->panisakura->Play();
-       }},
-      {"rainbow",
-       [](BPCondition& p) { return p.PRainbowObj->GetComponentInChildren<BAniCollider>(true); },
-       [](PlayerGame& g) {
-         g.pc->PRainbowObj->SetActive(true);
-         g.pc->paniranbow->Play();
-       }},
       {"charge ring",
        [](BPCondition& p) { return p.ChargeSlashCircle->GetComponentInChildren<BAniCollider>(); },
        [](PlayerGame& g) {
          g.pc->ChargeSlashCircle->GetComponentInChildren<ParticleEffect>()->Play();
        }},
   };
-  // The cross slash and the jump slash leave from the player, on any panel.
+  // The cross slash leaves from the player, on any panel.
   std::vector<Case> fromPlayer;
   for (float x : {-12.f, -14.f, -16.f}) {
     fromPlayer.push_back({"cross slash from " + std::to_string(x),
@@ -222,13 +178,6 @@ TEST(PlayerHitBoxes, EveryStrikeLandsOnceAtTheMonster) {
                             g.pc->CrossATKObj->SetActive(true);
                             g.pc->CrossATKObj->SetPosition(Vec3{x, 0, 0} + Vec3{0.2f, 0, 0});
                             g.pc->panicrossATK->Play();
-                          }});
-    fromPlayer.push_back({"jump slash at the top from " + std::to_string(x),
-                          [](BPCondition& p) { return p.BAniColliderScriptJumpATK; },
-                          [x](PlayerGame& g) {
-                            g.player->SetPosition({x, 3, 0});
-                            g.pc->JumpATKObj->SetActive(true);
-                            g.pc->panijumpATK->Play();
                           }});
   }
   std::vector<Case> all = cases;
