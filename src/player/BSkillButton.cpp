@@ -51,7 +51,10 @@ void BSkillButton::Awake() {
 
 void BSkillButton::Update(float dt) {
   if (!HydeImage || HydeImage->fillAmount <= 0) return;
-  HydeImage->fillAmount = CoolTime > 0 ? std::max(0.f, HydeImage->fillAmount - dt / CoolTime) : 0.f;
+  // Counted in double so that a five-minute circle ends empty, not a hair short.
+  if (HydeImage->fillAmount != static_cast<float>(cover_)) cover_ = HydeImage->fillAmount;
+  cover_ = CoolTime > 0 ? std::max(0.0, cover_ - static_cast<double>(dt) / CoolTime) : 0.0;
+  HydeImage->fillAmount = static_cast<float>(cover_);
 }
 
 void BSkillButton::ClickEvent() {

@@ -38,6 +38,7 @@ class BSkillButton : public Behaviour {
 
  private:
   float CoolTime = 5;  // the circle's length; the catalogue's on the first press
+  double cover_ = 0;   // the cover's fill
 };
 
 }  // namespace mikiri

@@ -29,13 +29,16 @@ void RegisterPlayerTemplates(Resources& resources);
 
 // The player, tagged "Player", at kPlayerStart as a scene root: PStatus and BPCondition,
 // "PlayerSprite" with its animator and the particle effects "Ptame" and "Indivincible",
-// the jump slash "PAniJumpSlash" and the body area "PlayerCollider". Build it after the
+// the jump slash "PAniJumpSlash" (six waves, each armed by its own animation event) and the
+// body area "PlayerCollider". Build it after the
 // canvas (PStatus reads the gauges when it wakes) and before the battle director.
 SceneObject& BuildPlayerObject(Game& game);
 
 // The player's effect box, tagged "PEffectBox", as a scene root: every effect object the
 // controller looks up, and "ChargeSlashcircle". Each hit box strikes from the monster's
-// point (boss skills stand there from the start) and counts once per arming.
+// point (boss skills stand there from the start) and counts once per arming; the charge,
+// sword dance and boss-skill effects arm theirs again as they play (animation events relayed
+// by BAniFunction), so a whole use lands several blows.
 SceneObject& BuildPlayerEffectBox(Game& game, Vec3 monsterPoint = kMonsterPoint);
 
 // The afterimage pool, tagged "ShadowPool", as a scene root.
