@@ -218,3 +218,86 @@ TEST(SkillFamily, TheStaminaFactorScalesThresholdsAndCosts) {
 
 }  // namespace
 }  // namespace mikiri
+
+namespace mikiri {
+namespace {
+
+// Each skill's sounds, by source, at their times from the press.
+TEST(SkillFamily, EachSkillSoundsOnItsSchedule) {
+  struct Cue {
+    const char* source;
+    float at;
+  };
+  struct Case {
+    int32_t id;
+    void (BPCondition::*action)();
+    std::vector<Cue> cues;
+  };
+  const std::vector<Cue> cross = {
+      {"PAniCrossSlash", 0}, {"PAniCrossSlash", 0.3f}, {"PAniCrossSlashSmoke", 1.5f}};
+  const std::vector<Case> cases = {
+      {1, &BPCondition::PAdvanceATK, {{"Slashcircle", 0.5f}}},
+      {2, &BPCondition::PBackATK, {{"Slashcircle", 0.5f}}},
+      {3,
+       &BPCondition::PChargeATK,
+       {{"ChargeATK", 2.2f},
+        {"ChargeATK", 2.3f},
+        {"ChargeATK", 2.4f},
+        {"ChargeATK", 2.5f},
+        {"ChargeATK", 2.6f},
+        {"ChargeATK", 2.7f}}},
+      {6,
+       &BPCondition::PJumpATK,
+       {{"PAniJumpSlash", 1},
+        {"PAniJumpSlash", 1.3f},
+        {"PAniJumpSlash", 1.6f},
+        {"PAniJumpSlash", 1.9f},
+        {"PAniJumpSlash", 2.2f},
+        {"PAniJumpSlash", 2.5f}}},
+      {9, &BPCondition::PCrossATK, cross},
+      {10, &BPCondition::PACrossATK, cross},
+      {11, &BPCondition::PBCrossATK, cross},
+      {12, &BPCondition::PKirisakiATK, {{"PaniLastATK", 0}}},
+      {13, &BPCondition::PAKirisakiATK, {{"PaniLastATK", 0.8f}}},
+      {15,
+       &BPCondition::PLastATK,
+       {{"PaniLastATK", 0},
+        {"ChargeATK", 0.6f},
+        {"ChargeATK", 0.7f},
+        {"ChargeATK", 0.8f},
+        {"ChargeATK", 0.9f},
+        {"ChargeATK", 1.0f},
+        {"ChargeATK", 1.1f}}},
+      {16, &BPCondition::PSwordRain, {{"PaniSwordRain", 0}, {"Swords", 0.6f}}},
+      {25, &BPCondition::Heal, {{"Heal", 0}}},
+      {26, &BPCondition::PCyclone, {{"Wind", 1}}},
+      {27, &BPCondition::PFireFall, {{"Fire", 0.2f}, {"Explosion", 1}}},
+      {28,
+       &BPCondition::PSander,
+       {{"MasicCircleAppear", 0},
+        {"Gather", 1},
+        {"Thunder", 2.5f},
+        {"Thunder", 3},
+        {"Thunder", 3.5f}}},
+      {29, &BPCondition::PSakura, {{"ChargeATK", 0.5f}}},
+      {30, &BPCondition::PRainbow, {{"MasicCircleAppear", 0}, {"ShootingStar", 1}}},
+      {31, &BPCondition::PSiSho, {{"ChargeATK", 0.5f}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    PlayerGame g(10, [&](SaveJson& s) { s.SaveDataClass.SaveSkillBuff[c.id] = 1; });
+    g.audio.Take();
+    const uint64_t pressed = g.game.time().step();
+    (g.pc->*c.action)();
+    g.game.Steps(5 * 60);
+    std::vector<SoundPlay> plays = g.audio.Take();
+    ASSERT_EQ(plays.size(), c.cues.size());
+    for (size_t i = 0; i < plays.size(); ++i) {
+      EXPECT_EQ(plays[i].source, c.cues[i].source) << i;
+      EXPECT_NEAR(static_cast<float>(plays[i].step - pressed) / 60, c.cues[i].at, 2.5f / 60) << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mikiri
