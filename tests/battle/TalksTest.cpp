@@ -325,5 +325,263 @@ TEST(Tutorial, ThePromptIsTheOnlyWayThroughTheLesson) {
   EXPECT_EQ(g.op().Tutorial, 15);
 }
 
+// ---- the story talks ----
+
+// What one press of the talk panel brought.
+struct Press {
+  std::string line;
+  std::vector<std::string> sounds;
+  bool master, dance, review, panel;
+  std::string masterState;
+};
+
+// Presses the panel until the talk lets go of it (the panel gone or the review request up),
+// as a player does: a frame between taps.
+std::vector<Press> PlayThrough(TalkGame& g) {
+  std::vector<Press> presses;
+  g.Sounds();
+  for (int i = 0; i < 40 && g.Shown("BTalkingPanel") && !g.Shown("ReviwCanvas"); ++i) {
+    g.Press();
+    presses.push_back({g.Line(), g.Sounds(), g.Shown("Canvas/BTalkingPanel/Sisho"),
+                       g.Shown("SishoDance"), g.Shown("ReviwCanvas"), g.Shown("BTalkingPanel"),
+                       g.master().state()});
+  }
+  return presses;
+}
+
+// Where a talk leaves the player.
+enum class End { ClearPanel, LearnedPanel, Review, Congratulations, Fight };
+
+TEST(StoryTalks, EachPlaysItsLinesAndWhatGoesWithThem) {
+  struct Case {
+    int stage;
+    const char* opening;
+    size_t presses;                   // to the talk's end
+    std::vector<int32_t> firstSteps;  // the steps the first presses play, in order
+    End end;
+  };
+  const Case cases[] = {
+      {15, "若者　：　よし！覚えた！！", 16, {0, 1, 2}, End::LearnedPanel},
+      {25,
+       "師匠　：　そういえば強くなりたいと言っておったがどうやって強くなる\n"
+       "　　　　　つもりなんじゃ？",
+       10,
+       {0, 1, 2},
+       End::Review},
+      {35, "師匠　：　お主、どうしてそんなに強くなりたいのじゃ？", 11, {0, 1}, End::ClearPanel},
+      {45, "師匠　：　危ない", 17, {0, 1, 2}, End::ClearPanel},
+      {55, "若者　：　む？なにやら変な塔があるぞ", 10, {0, 2, 3}, End::ClearPanel},
+      {65, "師匠　：　強くなったな", 22, {0, 1, 2}, End::Congratulations},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stage);
+    TalkGame g;
+    if (c.stage == 65) {
+      g.slots()[0] = 65;  // here the last boss comes without its own talk
+    }
+    g.ClearFirstTime(c.stage);
+    const TalkScript& talk = Talk(c.stage);
+    EXPECT_EQ(g.op().TalkingStage, c.stage);
+    EXPECT_TRUE(g.Shown("BTalkingPanel"));
+    EXPECT_TRUE(g.Shown("Canvas/BTalkingPanel/Sisho"));
+    EXPECT_FALSE(g.Shown("BClearPanel"));
+    EXPECT_EQ(g.Line(), c.opening);
+
+    const std::vector<Press> presses = PlayThrough(g);
+    ASSERT_EQ(presses.size(), c.presses);
+    // Each press shows the line of the step it played; a step without a line leaves the
+    // last one up.
+    std::string shown = c.opening;
+    for (size_t i = 0; i < presses.size(); ++i) {
+      const TalkStep& step = talk.steps[i];
+      if (i < c.firstSteps.size()) {
+        EXPECT_EQ(step.step, c.firstSteps[i]);
+      }
+      if (!step.line.empty()) shown = std::string(step.line);
+      EXPECT_EQ(presses[i].line, shown) << "press " << i;
+    }
+
+    // What goes with the lines, press by press.
+    for (size_t i = 0; i < presses.size(); ++i) {
+      SCOPED_TRACE(::testing::Message() << "press " << i);
+      const Press& p = presses[i];
+      const bool clash = c.stage == 45 && i == 0;
+      EXPECT_EQ(Count(p.sounds, "KatanaClash"), clash ? 1u : 0u);
+      EXPECT_EQ(Count(p.sounds, "Trumpet"), 0u);
+      if (c.stage == 25) {
+        EXPECT_EQ(p.master, i < 6);
+        EXPECT_EQ(p.dance, i >= 6);
+      } else {
+        EXPECT_FALSE(p.dance);
+      }
+      if (c.stage == 65) {
+        const char* state = i < 6 ? "thin" : i < 8 ? "vanish" : "appear";
+        EXPECT_EQ(p.masterState, state);
+      }
+    }
+    EXPECT_EQ(g.Line(), presses.back().line);
+
+    // Where it ends.
+    EXPECT_EQ(g.Shown("ReviwCanvas"), c.end == End::Review);
+    EXPECT_EQ(g.Shown("BTalkingPanel"), c.end == End::Review);
+    EXPECT_EQ(g.Shown("BCPanel"), c.end == End::LearnedPanel);
+    const bool clear = c.end == End::ClearPanel || c.end == End::Congratulations;
+    for (const char* o : {"BClearPanel", "StateClearTx", "TownMoveButton"})
+      EXPECT_EQ(g.Shown(o), clear) << o;
+    EXPECT_FALSE(g.Shown("NextStoryButton"));
+    EXPECT_EQ(g.TextOf("StateClearTx"),
+              c.end == End::Congratulations ? "Congratulations" : "ステージクリア！");
+    if (c.stage == 65) {
+      EXPECT_TRUE(g.game()
+                      .FindWithTag("AudioBox")
+                      ->Find("Ending")
+                      ->GetComponent<AudioSource>()
+                      ->isPlaying());
+    }
+    // More presses change nothing.
+    const std::string last = g.Line();
+    const int32_t count = g.op().TalkingCount;
+    g.op().TalkingButton();
+    EXPECT_EQ(g.Line(), last);
+    EXPECT_EQ(g.op().TalkingCount, count);
+  }
+}
+
+// The Grassland boss always teaches its skill: the talk ends on the skill-learned panel,
+// whose button shows the lesson and then the clear panel.
+TEST(StoryTalks, TheGrasslandTalkLeadsToTheLesson) {
+  TalkGame g;
+  g.ClearFirstTime(15);
+  EXPECT_EQ(g.pc().SkillGet, 1);
+  PlayThrough(g);
+  for (const char* o : {"BCPanel", "BCPanelTx1", "BCPanelTx2", "BCPanelButton"})
+    EXPECT_TRUE(g.Shown(o)) << o;
+  EXPECT_EQ(g.TextOf("BCPanelTx1"), kLearnedPanelTitle);
+  EXPECT_EQ(g.op().TalkingCount, 15);
+  g.TapOn("BCPanelButton");
+  EXPECT_EQ(g.TextOf("BCPanelTx1"), "獲得スキル　：　" + Skills[26].SkillName);
+  EXPECT_EQ(g.TextOf("BCPanelTx2"), Skills[26].SkillDesc);
+  EXPECT_FALSE(g.Shown("BClearPanel"));
+  g.TapOn("BCPanelButton");
+  EXPECT_FALSE(g.Shown("BCPanel"));
+  EXPECT_TRUE(g.Shown("BClearPanel"));
+  EXPECT_TRUE(g.Shown("TownMoveButton"));
+}
+
+// The talks of the other bosses come before a lesson learned at the same clear: the lesson's
+// panel follows the talk, then the clear panel.
+TEST(StoryTalks, ALessonLearnedWithTheClearFollowsTheTalk) {
+  for (int stage : {35, 25}) {
+    SCOPED_TRACE(stage);
+    TalkGame g;
+    g.ClearFirstTime(stage);
+    g.pc().SkillGet = stage / 10;  // this boss's lesson, drawn at its defeat
+    PlayThrough(g);
+    if (stage == 25) g.TapOn("TalkEndButton");
+    EXPECT_FALSE(g.Shown("BTalkingPanel"));
+    EXPECT_TRUE(g.Shown("BCPanel"));
+    EXPECT_EQ(g.TextOf("BCPanelTx1"),
+              "獲得スキル　：　" + Skills[static_cast<size_t>(25 + stage / 10)].SkillName);
+    EXPECT_FALSE(g.Shown("BClearPanel"));
+    g.TapOn("BCPanelButton");
+    EXPECT_TRUE(g.Shown("BClearPanel"));
+  }
+}
+
+// The Volcano talk ends on the review request: the panel's taps keep it up, its accept
+// button opens the store page, its close button the clear panel.
+TEST(StoryTalks, TheReviewRequestAndItsButtons) {
+  TalkGame g;
+  g.ClearFirstTime(25);
+  PlayThrough(g);
+  ASSERT_TRUE(g.Shown("ReviwCanvas"));
+  const int32_t count = g.op().TalkingCount;
+  EXPECT_EQ(count, 9);
+  for (int i = 0; i < 3; ++i) {
+    g.TapAt({60, 60});  // the talk's window, beside the request
+    g.game().Step();
+    EXPECT_TRUE(g.Shown("ReviwCanvas"));
+    EXPECT_TRUE(g.Shown("BTalkingPanel"));
+    EXPECT_EQ(g.op().TalkingCount, count);
+  }
+  EXPECT_TRUE(g.session->urls().opened.empty());
+  g.TapOn("ReviwPleaseButton");
+  ASSERT_EQ(g.session->urls().opened.size(), 1u);
+  EXPECT_EQ(g.session->urls().opened[0], g.session->settings().storePageUrl);
+  EXPECT_TRUE(g.Shown("ReviwCanvas")) << "the request stays until it is closed";
+  EXPECT_FALSE(g.Shown("BClearPanel"));
+  g.TapOn("TalkEndButton");
+  EXPECT_FALSE(g.Shown("ReviwCanvas"));
+  EXPECT_FALSE(g.Shown("BTalkingPanel"));
+  EXPECT_TRUE(g.Shown("BClearPanel"));
+  EXPECT_TRUE(g.Shown("StateClearTx"));
+  EXPECT_TRUE(g.Shown("TownMoveButton"));
+  EXPECT_EQ(g.session->urls().opened.size(), 1u);
+}
+
+// Stage 65 before its first clear: the last boss's entrance talk holds the battle, the fight
+// follows it, and its clear plays the ending.
+TEST(StoryTalks, TheLastBossTalkThenTheEnding) {
+  TalkGame g;
+  g.slots()[0] = 64;
+  g.slots()[static_cast<size_t>(DifficultySlot(65))] = 1;
+  g.Start(65, 1);
+  g.game().Step();
+  for (int i = 0; i < 4; ++i) g.Defeat();
+  EXPECT_EQ(g.enemy()->MonsterNum, 68);
+  EXPECT_EQ(g.op().TalkingStage, 651);
+  EXPECT_EQ(g.TimeScale(), 0);
+  EXPECT_EQ(g.Line(), "若者　：　え？師匠？？なにやってんの？");
+  g.game().Steps(120);
+  EXPECT_EQ(g.enemy()->EATKTime, 0) << "the boss waits while the talk is read";
+  g.Press();
+  EXPECT_EQ(g.Line(), "師匠\u3000\uff1a\u3000お主がどれほど強くなったか見せてみろ");
+  EXPECT_EQ(g.TimeScale(), 0);
+  g.Press();
+  EXPECT_FALSE(g.Shown("BTalkingPanel"));
+  EXPECT_EQ(g.TimeScale(), 1);
+  EXPECT_EQ(g.Line(), "師匠　：　お主がどれほど強くなったか見せてみろ");
+  g.game().Steps(60);
+  EXPECT_GT(g.enemy()->EATKTime, 0) << "the fight is on";
+
+  g.Defeat();
+  EXPECT_EQ(g.op().TalkingStage, 65);
+  EXPECT_EQ(g.op().TalkingCount, 0);
+  EXPECT_EQ(g.Line(), "師匠　：　強くなったな");
+  const std::vector<Press> presses = PlayThrough(g);
+  EXPECT_EQ(presses.size(), 22u);
+  EXPECT_EQ(presses[17].line, "Thank You For Playing");
+  EXPECT_EQ(g.TextOf("StateClearTx"), "Congratulations");
+  EXPECT_TRUE(g.Shown("BClearPanel"));
+}
+
+TEST(StoryTalks, TheCastleTalkSkipsAStep) {
+  TalkGame g;
+  g.ClearFirstTime(55);
+  g.Press();
+  EXPECT_EQ(g.Line(), "師匠　：　おーあれは無限の塔ではないか。");
+  EXPECT_EQ(g.op().TalkingCount, 2);
+  g.Press();
+  EXPECT_EQ(g.Line(), "若者　：　無限の塔？");
+  EXPECT_EQ(g.op().TalkingCount, 3);
+  // A counter left on the missing step plays nothing.
+  g.op().TalkingCount = 1;
+  g.Press();
+  EXPECT_EQ(g.Line(), "若者　：　無限の塔？");
+  EXPECT_EQ(g.op().TalkingCount, 1);
+}
+
+TEST(StoryTalks, NoTalkOutsideItsStages) {
+  TalkGame g;
+  g.Start(12, 1);
+  g.game().Step();
+  g.op().TalkingStage = 16;
+  g.op().TalkingCount = 3;
+  g.op().TalkingButton();
+  EXPECT_EQ(g.op().TalkingCount, 3);
+  EXPECT_EQ(g.Line(), kTalkHint);
+  EXPECT_FALSE(g.Shown("BTalkingPanel"));
+}
+
 }  // namespace
 }  // namespace mikiri
