@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/Ui.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct _TTF_Font;
+
+namespace mikiri {
+
+class Camera;
+class Game;
+class Log;
+class SceneObject;
+struct FontChoice;
+
+// Draws the current frame of a game onto an SDL renderer, without presenting it:
+//   1. the screen black, the 16:9 viewport in the main camera's background;
+//   2. world sprites through the main camera, by sorting order, then hierarchy order;
+//   3. particles as soft dots;
+//   4. canvases by sorting order, each in hierarchy order: images, sliders, texts.
+// Hidden objects and disabled components draw nothing. Art and text become textures once
+// and are kept while they are used (a cache per renderer).
+class FrameRenderer {
+ public:
+  FrameRenderer(SDL_Renderer* renderer, Log& log);
+  ~FrameRenderer();
+  FrameRenderer(const FrameRenderer&) = delete;
+  FrameRenderer& operator=(const FrameRenderer&) = delete;
+
+  void Draw(Game& game);
+
+  struct Stats {
+    size_t artTextures = 0;
+    size_t artBytes = 0;
+    size_t textEntries = 0;
+    uint64_t artRasterised = 0;  // SVG rasterisations since creation
+    uint64_t textRendered = 0;   // text blocks laid out and rendered since creation
+  };
+  Stats stats() const;
+
+  // The largest picture kept, in bytes of pixels; older unused art goes first.
+  static constexpr size_t kArtBudget = 24u << 20;
+
+ private:
+  struct Art {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    uint64_t lastFrame = 0;
+  };
+  struct TextLine {
+    SDL_Texture* fill = nullptr;
+    SDL_Texture* outline = nullptr;
+    int w = 0, h = 0;    // of the fill
+    int ow = 0, oh = 0;  // of the outline
+  };
+  struct TextBlock {
+    std::vector<TextLine> lines;
+    int lineSkip = 0;
+    int outlinePx = 0;
+    uint64_t lastFrame = 0;
+  };
+  struct Screen {  // a rectangle in screen pixels
+    float x, y, w, h;
+  };
+
+  void DrawWorld(Game& game, const Camera& camera);
+  void DrawCanvas(Game& game, const Canvas& canvas);
+  void DrawImage(Game& game, const Image& image, Screen r, bool flipX);
+  void DrawSlider(const Slider& slider, Screen r);
+  void DrawText(const Text& text, Screen r, float scale);
+  void DrawFilled(SDL_Texture* texture, Screen r, Color tint, FillMethod method, float amount,
+                  bool flipX);
+  // The art of a sprite rasterised for a size in pixels, or nullptr when it has none.
+  Art* ArtFor(Game& game, const Sprite& sprite, int w, int h, bool preserveAspect);
+  TextBlock* TextFor(const Text& text, int px, int wrapWidth);
+  _TTF_Font* FontFor(int px, FontStyle style, int outline);
+  SDL_Texture* Dot();
+  const std::string& FileOf(Game& game, const Sprite& sprite);
+  void Trim();
+
+  SDL_Renderer* renderer_;
+  Log& log_;
+  const FontChoice& font_;
+  bool fontReported_ = false;
+  uint64_t frame_ = 0;
+  Stats stats_;
+
+  std::unordered_map<std::string, std::string> files_;     // sprite path -> its file
+  std::unordered_map<std::string, std::string> svgBytes_;  // file -> its contents
+  std::map<std::tuple<std::string, int, int, bool>, Art> art_;
+  size_t artBytes_ = 0;
+  std::set<std::string> broken_;  // art files that would not rasterise, logged once
+  std::unordered_map<std::string, TextBlock> text_;
+  std::map<std::tuple<int, int, int>, _TTF_Font*> fonts_;
+  SDL_Texture* dot_ = nullptr;
+  Rect viewport_{};
+};
+
+// The raster size art of a drawn size is made at: a little larger, in steps, so that art
+// whose size changes a little every frame (a pose, a pulse) is not rasterised every frame.
+int ArtRasterSize(float drawn);
+
+}  // namespace mikiri
