@@ -117,6 +117,21 @@ FontChoice Choose(FcConfig* config) {
   return out;
 }
 
+std::string XmlEscaped(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else
+      out += c;
+  }
+  return out;
+}
+
 }  // namespace
 
 const FontChoice& JapaneseFont() {
@@ -134,8 +149,13 @@ const FontChoice& JapaneseFont() {
 }
 
 FontChoice FindJapaneseFontIn(const std::string& dir) {
+  // Only that folder, with its font cache beside the fonts rather than nowhere.
+  const std::string d = XmlEscaped(dir);
+  const std::string xml =
+      "<fontconfig><dir>" + d + "</dir><cachedir>" + d + "/.fontconfig</cachedir></fontconfig>";
   FcConfig* config = FcConfigCreate();
-  FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(dir.c_str()));
+  FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue);
+  FcConfigBuildFonts(config);
   FontChoice out = Choose(config);
   FcConfigDestroy(config);
   return out;

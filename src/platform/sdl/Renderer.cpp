@@ -161,8 +161,8 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, Log& log)
 }
 
 FrameRenderer::~FrameRenderer() {
-  for (auto& [key, art] : art_)
-    if (art.texture) SDL_DestroyTexture(art.texture);
+  for (auto& [key, rasters] : art_)
+    for (Art& art : rasters) SDL_DestroyTexture(art.texture);
   for (auto& [key, block] : text_)
     for (auto& line : block.lines) {
       if (line.fill) SDL_DestroyTexture(line.fill);
@@ -177,8 +177,7 @@ FrameRenderer::~FrameRenderer() {
 FrameRenderer::Stats FrameRenderer::stats() const {
   Stats s = stats_;
   s.artTextures = 0;
-  for (auto& [key, art] : art_)
-    if (art.texture) ++s.artTextures;
+  for (auto& [key, rasters] : art_) s.artTextures += rasters.size();
   s.artBytes = artBytes_;
   s.textEntries = text_.size();
   return s;
@@ -251,7 +250,7 @@ void FrameRenderer::DrawWorld(Game& game, const Camera& camera) {
     if (c.x + reach < viewport_.x || c.x - reach > viewport_.x + viewport_.w ||
         c.y + reach < viewport_.y || c.y - reach > viewport_.y + viewport_.h)
       continue;
-    Art* art = ArtFor(game, sr->sprite, ArtRasterSize(aw), ArtRasterSize(ah), false);
+    Art* art = ArtFor(game, sr->sprite, aw, ah, false);
     if (!art) continue;
     const SDL_FRect dst{c.x - aw / 2, c.y - ah / 2, aw, ah};
     int flip = SDL_FLIP_NONE;
@@ -480,14 +479,23 @@ const std::string& FrameRenderer::FileOf(Game& game, const Sprite& sprite) {
   return it->second;
 }
 
-FrameRenderer::Art* FrameRenderer::ArtFor(Game& game, const Sprite& sprite, int w, int h,
+FrameRenderer::Art* FrameRenderer::ArtFor(Game& game, const Sprite& sprite, float w, float h,
                                           bool preserveAspect) {
   const std::string& file = FileOf(game, sprite);
-  if (file.empty()) return nullptr;
-  const auto key = std::make_tuple(file, w, h, preserveAspect);
-  if (auto it = art_.find(key); it != art_.end()) {
-    it->second.lastFrame = frame_;
-    return it->second.texture ? &it->second : nullptr;
+  if (file.empty() || broken_.count(file)) return nullptr;
+  std::vector<Art>& rasters = art_[{file, preserveAspect}];
+  // Slightly smaller scales up unseen; larger scales down well.
+  auto close = [](int have, float want) {
+    return static_cast<float>(have) >= want * 0.95f && static_cast<float>(have) <= want * 1.15f;
+  };
+  for (Art& a : rasters) {
+    const bool fits = preserveAspect ? (close(a.w, w) && static_cast<float>(a.h) <= h * 1.15f) ||
+                                           (close(a.h, h) && static_cast<float>(a.w) <= w * 1.15f)
+                                     : close(a.w, w) && close(a.h, h);
+    if (fits) {
+      a.lastFrame = frame_;
+      return &a;
+    }
   }
   auto bytes = svgBytes_.find(file);
   if (bytes == svgBytes_.end()) {
@@ -496,41 +504,48 @@ FrameRenderer::Art* FrameRenderer::ArtFor(Game& game, const Sprite& sprite, int 
     bytes = svgBytes_.emplace(file, std::move(data)).first;
   }
   auto rasterise = [&](int rw, int rh) -> SDL_Surface* {
-    SDL_RWops* rw_ops =
+    SDL_RWops* ops =
         SDL_RWFromConstMem(bytes->second.data(), static_cast<int>(bytes->second.size()));
-    SDL_Surface* s = rw_ops ? IMG_LoadSizedSVG_RW(rw_ops, rw, rh) : nullptr;
-    if (rw_ops) SDL_RWclose(rw_ops);
+    SDL_Surface* s = ops ? IMG_LoadSizedSVG_RW(ops, rw, rh) : nullptr;
+    if (ops) SDL_RWclose(ops);
     return s;
   };
+  // Beyond the largest raster the picture is drawn scaled up.
+  const int rw = std::min(ArtRasterSize(w), kMaxRaster),
+            rh = std::min(ArtRasterSize(h), kMaxRaster);
   SDL_Surface* surface = nullptr;
   if (preserveAspect) {
     // Fit inside w×h keeping the picture's own shape.
-    surface = rasterise(w, 0);
-    if (surface && surface->h > h) {
+    surface = rasterise(rw, 0);
+    if (surface && surface->h > rh) {
       SDL_FreeSurface(surface);
-      surface = rasterise(0, h);
+      surface = rasterise(0, rh);
     }
   } else {
-    surface = rasterise(w, h);
+    surface = rasterise(rw, rh);
+  }
+  if (!surface) {
+    // Art that does not read stays broken: said once, never tried again.
+    broken_.insert(file);
+    log_.Warn("art: cannot read {}: {}", file, IMG_GetError());
+    return nullptr;
   }
   Art art;
   art.lastFrame = frame_;
-  if (surface) {
-    art.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    art.w = surface->w;
-    art.h = surface->h;
-    SDL_FreeSurface(surface);
+  art.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  art.w = surface->w;
+  art.h = surface->h;
+  SDL_FreeSurface(surface);
+  if (!art.texture) {
+    log_.Warn("art: cannot draw {} at {}x{}: {}", file, rw, rh, SDL_GetError());
+    return nullptr;
   }
-  if (art.texture) {
-    SDL_SetTextureBlendMode(art.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(art.texture, SDL_ScaleModeLinear);
-    artBytes_ += static_cast<size_t>(art.w) * static_cast<size_t>(art.h) * 4;
-    ++stats_.artRasterised;
-  } else if (broken_.insert(file).second) {
-    log_.Warn("art: cannot draw {}: {}", file, SDL_GetError());
-  }
-  auto& stored = art_.emplace(key, art).first->second;
-  return stored.texture ? &stored : nullptr;
+  SDL_SetTextureBlendMode(art.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(art.texture, SDL_ScaleModeLinear);
+  artBytes_ += static_cast<size_t>(art.w) * static_cast<size_t>(art.h) * 4;
+  ++stats_.artRasterised;
+  rasters.push_back(art);
+  return &rasters.back();
 }
 
 SDL_Texture* FrameRenderer::Dot() {
@@ -573,17 +588,27 @@ void FrameRenderer::Trim() {
   }
   if (artBytes_ <= kArtBudget) return;
   // Over the budget: the art unused the longest goes first, never what this frame drew.
-  std::vector<decltype(art_)::iterator> order;
-  for (auto it = art_.begin(); it != art_.end(); ++it)
-    if (it->second.texture && it->second.lastFrame < frame_) order.push_back(it);
-  std::sort(order.begin(), order.end(),
-            [](auto a, auto b) { return a->second.lastFrame < b->second.lastFrame; });
-  for (auto it : order) {
-    if (artBytes_ <= kArtBudget) break;
-    artBytes_ -= static_cast<size_t>(it->second.w) * static_cast<size_t>(it->second.h) * 4;
-    SDL_DestroyTexture(it->second.texture);
-    art_.erase(it);
+  std::vector<std::pair<uint64_t, SDL_Texture*>> order;
+  for (auto& [key, rasters] : art_)
+    for (Art& a : rasters)
+      if (a.lastFrame < frame_) order.emplace_back(a.lastFrame, a.texture);
+  std::sort(order.begin(), order.end());
+  std::set<SDL_Texture*> drop;
+  size_t bytes = artBytes_;
+  for (auto& [last, texture] : order) {
+    if (bytes <= kArtBudget) break;
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    bytes -= static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    drop.insert(texture);
   }
+  for (auto& [key, rasters] : art_)
+    std::erase_if(rasters, [&](const Art& a) {
+      if (!drop.count(a.texture)) return false;
+      SDL_DestroyTexture(a.texture);
+      return true;
+    });
+  artBytes_ = bytes;
 }
 
 }  // namespace mikiri

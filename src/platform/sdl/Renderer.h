@@ -8,6 +8,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/Math.h"
@@ -52,6 +53,7 @@ class FrameRenderer {
 
   // The largest picture kept, in bytes of pixels; older unused art goes first.
   static constexpr size_t kArtBudget = 24u << 20;
+  static constexpr int kMaxRaster = 4096;  // pixels across
 
  private:
   struct Art {
@@ -83,7 +85,9 @@ class FrameRenderer {
   void DrawFilled(SDL_Texture* texture, Screen r, Color tint, FillMethod method, float amount,
                   bool flipX);
   // The art of a sprite rasterised for a size in pixels, or nullptr when it has none.
-  Art* ArtFor(Game& game, const Sprite& sprite, int w, int h, bool preserveAspect);
+  // A raster close to the drawn size is reused: art whose size changes a little every
+  // frame (a pose, a pulse) is not rasterised every frame.
+  Art* ArtFor(Game& game, const Sprite& sprite, float w, float h, bool preserveAspect);
   TextBlock* TextFor(const Text& text, int px, int wrapWidth);
   _TTF_Font* FontFor(int px, FontStyle style, int outline);
   SDL_Texture* Dot();
@@ -99,7 +103,8 @@ class FrameRenderer {
 
   std::unordered_map<std::string, std::string> files_;     // sprite path -> its file
   std::unordered_map<std::string, std::string> svgBytes_;  // file -> its contents
-  std::map<std::tuple<std::string, int, int, bool>, Art> art_;
+  // Rasters of each (file, kept in shape), any number of sizes.
+  std::map<std::pair<std::string, bool>, std::vector<Art>> art_;
   size_t artBytes_ = 0;
   std::set<std::string> broken_;  // art files that would not rasterise, logged once
   std::unordered_map<std::string, TextBlock> text_;
@@ -108,8 +113,8 @@ class FrameRenderer {
   Rect viewport_{};
 };
 
-// The raster size art of a drawn size is made at: a little larger, in steps, so that art
-// whose size changes a little every frame (a pose, a pulse) is not rasterised every frame.
+// The raster size art of a drawn size is made at: a little larger, in steps, so that
+// nearby sizes share rasters.
 int ArtRasterSize(float drawn);
 
 }  // namespace mikiri

@@ -12,33 +12,6 @@ namespace mikiri {
 
 namespace {
 
-SDL_Surface* Render(Game& game, std::string& error) {
-  const Vec2 size = game.screenSize();
-  const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
-  if (w <= 0 || h <= 0 || w > 16384 || h > 16384) {
-    error = "screen size " + std::to_string(w) + "x" + std::to_string(h) + " cannot be drawn";
-    return nullptr;
-  }
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!surface) {
-    error = SDL_GetError();
-    return nullptr;
-  }
-  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-  if (!renderer) {
-    error = SDL_GetError();
-    SDL_FreeSurface(surface);
-    return nullptr;
-  }
-  {
-    FrameRenderer frame(renderer, game.log());
-    frame.Draw(game);
-    SDL_RenderFlush(renderer);
-  }
-  SDL_DestroyRenderer(renderer);
-  return surface;
-}
-
 bool ToPicture(SDL_Surface* s, Picture& out, std::string& error) {
   SDL_Surface* rgba = s->format->format == SDL_PIXELFORMAT_RGBA32
                           ? s
@@ -62,21 +35,67 @@ bool ToPicture(SDL_Surface* s, Picture& out, std::string& error) {
 
 }  // namespace
 
+// A surface of the screen's size with a software renderer drawing into it.
+struct OffscreenRenderer::Target {
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<FrameRenderer> frame;
+  ~Target() {
+    frame.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+  }
+};
+
+OffscreenRenderer::OffscreenRenderer(Game& game) : game_(game) {}
+OffscreenRenderer::~OffscreenRenderer() = default;
+
+const FrameRenderer* OffscreenRenderer::frame() const {
+  return target_ ? target_->frame.get() : nullptr;
+}
+
+bool OffscreenRenderer::Draw(std::string& error) {
+  const Vec2 size = game_.screenSize();
+  const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+  if (w <= 0 || h <= 0 || w > 16384 || h > 16384) {
+    error = "a screen of " + std::to_string(w) + "x" + std::to_string(h) + " cannot be drawn";
+    return false;
+  }
+  if (!target_ || target_->surface->w != w || target_->surface->h != h) {
+    auto t = std::make_unique<Target>();
+    t->surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (t->surface) t->renderer = SDL_CreateSoftwareRenderer(t->surface);
+    if (!t->renderer) {
+      error = SDL_GetError();
+      return false;
+    }
+    t->frame = std::make_unique<FrameRenderer>(t->renderer, game_.log());
+    target_ = std::move(t);
+  }
+  target_->frame->Draw(game_);
+  SDL_RenderFlush(target_->renderer);
+  return true;
+}
+
+bool OffscreenRenderer::Render(Picture& out, std::string& error) {
+  return Draw(error) && ToPicture(target_->surface, out, error);
+}
+
+bool OffscreenRenderer::Save(const std::string& file, std::string& error) {
+  if (!Draw(error)) return false;
+  if (IMG_SavePNG(target_->surface, file.c_str()) != 0) {
+    error = "cannot write " + file + ": " + SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
 bool RenderFrame(Game& game, Picture& out, std::string& error) {
-  SDL_Surface* s = Render(game, error);
-  if (!s) return false;
-  const bool ok = ToPicture(s, out, error);
-  SDL_FreeSurface(s);
-  return ok;
+  return OffscreenRenderer(game).Render(out, error);
 }
 
 bool SaveScreenshot(Game& game, const std::string& file, std::string& error) {
-  SDL_Surface* s = Render(game, error);
-  if (!s) return false;
-  const bool ok = IMG_SavePNG(s, file.c_str()) == 0;
-  if (!ok) error = "cannot write " + file + ": " + SDL_GetError();
-  SDL_FreeSurface(s);
-  return ok;
+  return OffscreenRenderer(game).Save(file, error);
 }
 
 bool LoadPicture(const std::string& file, Picture& out, std::string& error) {
