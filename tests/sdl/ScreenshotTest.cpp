@@ -96,18 +96,5 @@ TEST(Screenshot, ArtAndTextAreMadeOnceAndKeptWhileDrawn) {
   EXPECT_EQ(p.at(150, 90).r, 255) << "still drawn after the trim";
 }
 
-TEST(Screenshot, ArtRasterSizesStepUpALittle) {
-  const struct {
-    float drawn;
-    int raster;
-  } cases[] = {{0.2f, 1},  {1, 1},     {31.5f, 32},  {33, 34},    {100, 100},
-               {101, 104}, {700, 704}, {1280, 1280}, {1281, 1344}};
-  for (auto& c : cases) {
-    EXPECT_EQ(ArtRasterSize(c.drawn), c.raster) << c.drawn;
-    EXPECT_GE(ArtRasterSize(c.drawn), c.drawn);
-    EXPECT_LE(ArtRasterSize(c.drawn), c.drawn * 1.07f + 1);
-  }
-}
-
 }  // namespace
 }  // namespace mikiri

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <map>
 #include <thread>
 #include <vector>
 
 #include "platform/Game.h"
+#include "platform/sdl/Fingers.h"
 #include "platform/sdl/KeyBindings.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/Screenshot.h"
@@ -51,7 +51,6 @@ class Window {
   void HandleEvents();
   void HandleKey(const SDL_KeyboardEvent& e);
   void Pointer(int id, PointerEvent::Type type, Vec2 screen);
-  int Finger(SDL_FingerID finger, bool down);
   void SetBackground(bool background);
   void UpdateScreenSize();
   void Screenshot(const std::string& file);
@@ -66,14 +65,13 @@ class Window {
   std::unique_ptr<SdlAudio> ownAudio_;
   AudioDevice* previousAudio_ = nullptr;
   SdlAudio* audio_ = nullptr;
-  bool vsync_ = false;
   bool running_ = true;
   bool minimised_ = false;
   bool background_ = false;
   bool frozen_ = false;  // debug freeze-frame
   int pendingSteps_ = 0;
   bool mouseDown_ = false;
-  std::map<SDL_FingerID, int> fingers_;  // finger -> pointer id
+  FingerIds fingers_;
   Vec2 pixelsPerWindowUnit_{1, 1};
   std::vector<double> frameMs_;
 };
@@ -123,8 +121,8 @@ bool Window::Open() {
   }
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
-  vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-  log_.Info("window: {} renderer{}", info.name ? info.name : "?", vsync_ ? ", vsync" : "");
+  log_.Info("window: {} renderer{}", info.name ? info.name : "?",
+            info.flags & SDL_RENDERER_PRESENTVSYNC ? ", vsync" : "");
   frame_ = std::make_unique<FrameRenderer>(renderer_, log_);
   UpdateScreenSize();
   return true;
@@ -149,26 +147,6 @@ void Window::SetBackground(bool background) {
 
 void Window::Pointer(int id, PointerEvent::Type type, Vec2 screen) {
   game_.DispatchPointer({id, type, screen});
-}
-
-// Each finger gets the smallest free pointer id from 1 (the mouse is 0), kept until it
-// lifts.
-int Finger(std::map<SDL_FingerID, int>& fingers, SDL_FingerID finger, bool down) {
-  if (auto it = fingers.find(finger); it != fingers.end()) return it->second;
-  if (!down) return -1;
-  int id = 1;
-  for (bool taken = true; taken; ++id) {
-    taken = false;
-    for (auto& [f, p] : fingers)
-      if (p == id) taken = true;
-    if (!taken) break;
-  }
-  fingers[finger] = id;
-  return id;
-}
-
-int Window::Finger(SDL_FingerID finger, bool down) {
-  return mikiri::Finger(fingers_, finger, down);
 }
 
 void Window::HandleKey(const SDL_KeyboardEvent& e) {
@@ -267,16 +245,18 @@ void Window::HandleEvents() {
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
-        const int id = Finger(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+        const int id = e.type == SDL_FINGERDOWN ? fingers_.Down(e.tfinger.fingerId)
+                       : e.type == SDL_FINGERUP ? fingers_.Up(e.tfinger.fingerId)
+                                                : fingers_.Find(e.tfinger.fingerId);
         if (id < 0) break;
         // Touch positions come from 0 to 1 across the window.
         const Vec2 size = game_.screenSize();
         const Vec2 at{e.tfinger.x * size.x, e.tfinger.y * size.y};
-        const T type = e.type == SDL_FINGERDOWN ? T::Down
-                       : e.type == SDL_FINGERUP ? T::Up
-                                                : T::Move;
-        Pointer(id, type, at);
-        if (type == T::Up) fingers_.erase(e.tfinger.fingerId);
+        Pointer(id,
+                e.type == SDL_FINGERDOWN ? T::Down
+                : e.type == SDL_FINGERUP ? T::Up
+                                         : T::Move,
+                at);
         break;
       }
       default:
@@ -396,14 +376,15 @@ int Window::Run() {
     }
     if (options_.exitAfterFrames > 0 && frames >= options_.exitAfterFrames) break;
 
-    if (!vsync_) {
-      nextFrame += frameLength;
-      const auto now = Clock::now();
-      if (nextFrame > now)
-        std::this_thread::sleep_until(nextFrame);
-      else
-        nextFrame = now;  // late: start again from here
-    }
+    // Paced to the display's rate whatever the renderer says: with a working vsync the
+    // present has already waited and this never sleeps; the software renderer claims vsync
+    // but does not wait.
+    nextFrame += frameLength;
+    const auto now = Clock::now();
+    if (nextFrame > now)
+      std::this_thread::sleep_until(nextFrame);
+    else
+      nextFrame = now;  // late: start again from here
   }
   if (options_.reportTiming) ReportTiming();
   return 0;

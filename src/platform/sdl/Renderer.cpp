@@ -30,9 +30,9 @@ SDL_Color ToSdl(Color c) {
   return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
 }
 
-void Modulate(SDL_Texture* t, Color c) {
-  SDL_SetTextureColorMod(t, Byte(c.r), Byte(c.g), Byte(c.b));
-  SDL_SetTextureAlphaMod(t, Byte(c.a));
+// Tints of baked copies go in steps of 1/31: finer than the eye follows in a fade.
+Uint8 Step31(Uint8 v) {
+  return static_cast<Uint8>((v * 31 + 127) / 255 * 255 / 31);
 }
 
 // Active objects of the game in hierarchy order: persistent ones first, as the engine walks.
@@ -141,16 +141,12 @@ std::vector<std::string> Lines(TTF_Font* font, std::string_view text, int width)
 
 }  // namespace
 
-int ArtRasterSize(float drawn) {
-  const int n = std::max(1, static_cast<int>(std::ceil(drawn - 0.01f)));
-  if (n <= 32) return n;
-  const int step = static_cast<int>(std::bit_floor(static_cast<unsigned>(n))) / 16;
-  return (n + step - 1) / step * step;
-}
-
 FrameRenderer::FrameRenderer(SDL_Renderer* renderer, Log& log)
     : renderer_(renderer), log_(log), font_(JapaneseFont()) {
   if (TTF_Init() != 0) log_.Error("text: SDL_ttf does not start: {}", TTF_GetError());
+  SDL_RendererInfo info{};
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name &&
+              std::string_view(info.name) == "software";
   static std::once_flag reported;
   std::call_once(reported, [this] {
     if (!font_.problem.empty())
@@ -161,6 +157,7 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, Log& log)
 }
 
 FrameRenderer::~FrameRenderer() {
+  for (auto& [key, tint] : tinted_) SDL_DestroyTexture(tint.texture);
   for (auto& [key, rasters] : art_)
     for (Art& art : rasters) SDL_DestroyTexture(art.texture);
   for (auto& [key, block] : text_)
@@ -170,7 +167,8 @@ FrameRenderer::~FrameRenderer() {
     }
   for (auto& [key, font] : fonts_)
     if (font) TTF_CloseFont(font);
-  if (dot_) SDL_DestroyTexture(dot_);
+  for (auto& [size, dot] : dots_)
+    if (dot) SDL_DestroyTexture(dot);
   if (TTF_WasInit()) TTF_Quit();
 }
 
@@ -180,6 +178,7 @@ FrameRenderer::Stats FrameRenderer::stats() const {
   for (auto& [key, rasters] : art_) s.artTextures += rasters.size();
   s.artBytes = artBytes_;
   s.textEntries = text_.size();
+  s.tintedTextures = tinted_.size();
   return s;
 }
 
@@ -187,10 +186,16 @@ void FrameRenderer::Draw(Game& game) {
   ++frame_;
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-
   const Game::Viewport vp = game.viewport();
+  // The bars of the letterbox are black; a screen of 16:9 has none to clear.
+  int screenW = 0, screenH = 0;
+  SDL_GetRendererOutputSize(renderer_, &screenW, &screenH);
+  if (vp.x > 0.5f || vp.y > 0.5f || vp.w + 0.5f < static_cast<float>(screenW) ||
+      vp.h + 0.5f < static_cast<float>(screenH)) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
+
   Camera* camera = game.mainCamera();
   const SDL_Color bg = ToSdl(camera ? camera->background : Color{0, 0, 0, 1});
   SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
@@ -250,19 +255,13 @@ void FrameRenderer::DrawWorld(Game& game, const Camera& camera) {
     if (c.x + reach < viewport_.x || c.x - reach > viewport_.x + viewport_.w ||
         c.y + reach < viewport_.y || c.y - reach > viewport_.y + viewport_.h)
       continue;
-    Art* art = ArtFor(game, sr->sprite, aw, ah, false);
+    // Mirrored art is rasterised mirrored, so it draws as plainly as the rest.
+    Art* art = ArtFor(game, sr->sprite, aw, ah, false, sr->flipX != (w < 0));
     if (!art) continue;
-    const SDL_FRect dst{c.x - aw / 2, c.y - ah / 2, aw, ah};
-    int flip = SDL_FLIP_NONE;
-    if (sr->flipX != (w < 0)) flip |= SDL_FLIP_HORIZONTAL;
-    if (h < 0) flip |= SDL_FLIP_VERTICAL;
-    Modulate(art->texture, sr->color);
     // The world turns counter-clockwise with y up; the screen's y points down.
-    SDL_RenderCopyExF(renderer_, art->texture, nullptr, &dst, -o.worldRotationZ(), nullptr,
-                      static_cast<SDL_RendererFlip>(flip));
+    Put(*art, {c.x - aw / 2, c.y - ah / 2, aw, ah}, sr->color, -o.worldRotationZ(), h < 0);
   }
 
-  SDL_Texture* dot = effects.empty() ? nullptr : Dot();
   for (const ParticleEffect* pe : effects) {
     for (const Particle& p : pe->particles()) {
       if (p.age < 0) continue;
@@ -270,9 +269,19 @@ void FrameRenderer::DrawWorld(Game& game, const Camera& camera) {
       const float d = p.size * ppu;
       if (col.a <= 0 || d < 0.5f) continue;
       const Vec2 c = camera.WorldToScreenPoint({p.position.x, p.position.y, 0});
-      const SDL_FRect dst{c.x - d / 2, c.y - d / 2, d, d};
-      Modulate(dot, col);
-      SDL_RenderCopyF(renderer_, dot, nullptr, &dst);
+      // A dot made at its own size copies without scaling, which software drawing needs.
+      const int size = std::max(1, static_cast<int>(std::lround(d)));
+      SDL_Texture* dot = Dot(std::min(size, kMaxDot));
+      if (!dot) continue;
+      dot = Tinted(dot, std::min(size, kMaxDot), std::min(size, kMaxDot), col);
+      if (size <= kMaxDot) {
+        const SDL_Rect dst{static_cast<int>(std::lround(c.x - d / 2)),
+                           static_cast<int>(std::lround(c.y - d / 2)), size, size};
+        SDL_RenderCopy(renderer_, dot, nullptr, &dst);
+      } else {
+        const SDL_FRect dst{c.x - d / 2, c.y - d / 2, d, d};
+        SDL_RenderCopyF(renderer_, dot, nullptr, &dst);
+      }
     }
   }
 }
@@ -313,30 +322,27 @@ void FrameRenderer::DrawCanvas(Game& game, const Canvas& canvas) {
 
 void FrameRenderer::DrawImage(Game& game, const Image& image, Screen r, bool flipX) {
   if (image.color.a <= 0 || r.w < 0.5f || r.h < 0.5f) return;
-  SDL_Texture* texture = nullptr;
+  Art* art = nullptr;
   if (image.sprite) {
-    Art* art =
-        ArtFor(game, image.sprite, ArtRasterSize(r.w), ArtRasterSize(r.h), image.preserveAspect);
+    art = ArtFor(game, image.sprite, r.w, r.h, image.preserveAspect, flipX);
     if (!art) return;
-    texture = art->texture;
     if (image.preserveAspect && art->w > 0 && art->h > 0) {
       const float k = std::min(r.w / static_cast<float>(art->w), r.h / static_cast<float>(art->h));
       const float w = static_cast<float>(art->w) * k, h = static_cast<float>(art->h) * k;
       r = {r.x + (r.w - w) / 2, r.y + (r.h - h) / 2, w, h};
     }
   }
-  DrawFilled(texture, r, image.color, image.fillMethod, image.fillAmount, flipX);
+  DrawFilled(art, r, image.color, image.fillMethod, image.fillAmount);
 }
 
-void FrameRenderer::DrawFilled(SDL_Texture* texture, Screen r, Color tint, FillMethod method,
-                               float amount, bool flipX) {
+void FrameRenderer::DrawFilled(const Art* art, Screen r, Color tint, FillMethod method,
+                               float amount) {
   amount = std::clamp(amount, 0.f, 1.f);
+  SDL_Texture* texture = art ? art->texture : nullptr;
   if (method == FillMethod::None || amount >= 1) {
     const SDL_FRect dst{r.x, r.y, r.w, r.h};
-    if (texture) {
-      Modulate(texture, tint);
-      SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, 0, nullptr,
-                        flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    if (art) {
+      Put(*art, r, tint, 0, false);
     } else {
       const SDL_Color c = ToSdl(tint);
       SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -349,10 +355,7 @@ void FrameRenderer::DrawFilled(SDL_Texture* texture, Screen r, Color tint, FillM
   const SDL_Color c = ToSdl(tint);
   std::vector<SDL_Vertex> v;
   v.reserve(poly.size());
-  for (const SDL_FPoint& p : poly) {
-    const float u = flipX ? 1 - p.x : p.x;
-    v.push_back({{r.x + p.x * r.w, r.y + p.y * r.h}, c, {u, p.y}});
-  }
+  for (const SDL_FPoint& p : poly) v.push_back({{r.x + p.x * r.w, r.y + p.y * r.h}, c, p});
   std::vector<int> idx;
   for (size_t i = 1; i + 1 < v.size(); ++i) {
     idx.push_back(0);
@@ -360,6 +363,7 @@ void FrameRenderer::DrawFilled(SDL_Texture* texture, Screen r, Color tint, FillM
     idx.push_back(static_cast<int>(i + 1));
   }
   if (texture) {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
   }
@@ -368,9 +372,9 @@ void FrameRenderer::DrawFilled(SDL_Texture* texture, Screen r, Color tint, FillM
 }
 
 void FrameRenderer::DrawSlider(const Slider& slider, Screen r) {
-  DrawFilled(nullptr, r, slider.background, FillMethod::None, 1, false);
+  DrawFilled(nullptr, r, slider.background, FillMethod::None, 1);
   const float v = slider.value;
-  if (v > 0) DrawFilled(nullptr, {r.x, r.y, r.w * v, r.h}, slider.fill, FillMethod::None, 1, false);
+  if (v > 0) DrawFilled(nullptr, {r.x, r.y, r.w * v, r.h}, slider.fill, FillMethod::None, 1);
 }
 
 void FrameRenderer::DrawText(const Text& text, Screen r, float scale) {
@@ -406,12 +410,11 @@ void FrameRenderer::DrawText(const Text& text, Screen r, float scale) {
     if (outline && line.outline) {
       const auto o = static_cast<float>(block->outlinePx);
       const SDL_FRect dst{x - o, ly - o, static_cast<float>(line.ow), static_cast<float>(line.oh)};
-      Modulate(line.outline, outlineColor);
-      SDL_RenderCopyF(renderer_, line.outline, nullptr, &dst);
+      SDL_RenderCopyF(renderer_, Tinted(line.outline, line.ow, line.oh, outlineColor), nullptr,
+                      &dst);
     }
     const SDL_FRect dst{x, ly, static_cast<float>(line.w), static_cast<float>(line.h)};
-    Modulate(line.fill, text.color);
-    SDL_RenderCopyF(renderer_, line.fill, nullptr, &dst);
+    SDL_RenderCopyF(renderer_, Tinted(line.fill, line.w, line.h, text.color), nullptr, &dst);
   }
 }
 
@@ -480,10 +483,10 @@ const std::string& FrameRenderer::FileOf(Game& game, const Sprite& sprite) {
 }
 
 FrameRenderer::Art* FrameRenderer::ArtFor(Game& game, const Sprite& sprite, float w, float h,
-                                          bool preserveAspect) {
+                                          bool preserveAspect, bool mirrored) {
   const std::string& file = FileOf(game, sprite);
   if (file.empty() || broken_.count(file)) return nullptr;
-  std::vector<Art>& rasters = art_[{file, preserveAspect}];
+  std::vector<Art>& rasters = art_[{file, preserveAspect, mirrored}];
   // Slightly smaller scales up unseen; larger scales down well.
   auto close = [](int have, float want) {
     return static_cast<float>(have) >= want * 0.95f && static_cast<float>(have) <= want * 1.15f;
@@ -510,9 +513,12 @@ FrameRenderer::Art* FrameRenderer::ArtFor(Game& game, const Sprite& sprite, floa
     if (ops) SDL_RWclose(ops);
     return s;
   };
-  // Beyond the largest raster the picture is drawn scaled up.
-  const int rw = std::min(ArtRasterSize(w), kMaxRaster),
-            rh = std::min(ArtRasterSize(h), kMaxRaster);
+  // At the size drawn, so that it copies without scaling; beyond the largest raster the
+  // picture is drawn scaled up.
+  auto pixels = [](float v) {
+    return std::clamp(static_cast<int>(std::ceil(v - 0.05f)), 1, kMaxRaster);
+  };
+  const int rw = pixels(w), rh = pixels(h);
   SDL_Surface* surface = nullptr;
   if (preserveAspect) {
     // Fit inside w×h keeping the picture's own shape.
@@ -522,7 +528,27 @@ FrameRenderer::Art* FrameRenderer::ArtFor(Game& game, const Sprite& sprite, floa
       surface = rasterise(0, rh);
     }
   } else {
-    surface = rasterise(rw, rh);
+    // SDL_image keeps the picture's shape; made at least as large both ways, it is then
+    // stretched down to the size drawn.
+    surface = rasterise(rw, 0);
+    if (surface && surface->h < rh) {
+      SDL_FreeSurface(surface);
+      surface = rasterise(0, rh);
+    }
+  }
+  if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(surface);
+    surface = converted;
+  }
+  if (surface && !preserveAspect && (surface->w != rw || surface->h != rh)) {
+    SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, rw, rh, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (exact && SDL_SoftStretchLinear(surface, nullptr, exact, nullptr) != 0) {
+      SDL_FreeSurface(exact);
+      exact = nullptr;
+    }
+    SDL_FreeSurface(surface);
+    surface = exact;
   }
   if (!surface) {
     // Art that does not read stays broken: said once, never tried again.
@@ -532,15 +558,26 @@ FrameRenderer::Art* FrameRenderer::ArtFor(Game& game, const Sprite& sprite, floa
   }
   Art art;
   art.lastFrame = frame_;
-  art.texture = SDL_CreateTextureFromSurface(renderer_, surface);
   art.w = surface->w;
   art.h = surface->h;
+  art.opaque = true;
+  SDL_LockSurface(surface);
+  for (int y = 0; y < surface->h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                          static_cast<ptrdiff_t>(y) * surface->pitch);
+    if (mirrored) std::reverse(row, row + surface->w);
+    // Nearly opaque is opaque: the smoothing at the edge of a full picture leaves a few
+    // pixels a shade short, and blending them all would double the cost of a backdrop.
+    for (int x = 0; art.opaque && x < surface->w; ++x)
+      art.opaque = ((row[x] & surface->format->Amask) >> surface->format->Ashift) >= 250;
+  }
+  SDL_UnlockSurface(surface);
+  art.texture = SDL_CreateTextureFromSurface(renderer_, surface);
   SDL_FreeSurface(surface);
   if (!art.texture) {
     log_.Warn("art: cannot draw {} at {}x{}: {}", file, rw, rh, SDL_GetError());
     return nullptr;
   }
-  SDL_SetTextureBlendMode(art.texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(art.texture, SDL_ScaleModeLinear);
   artBytes_ += static_cast<size_t>(art.w) * static_cast<size_t>(art.h) * 4;
   ++stats_.artRasterised;
@@ -548,37 +585,125 @@ FrameRenderer::Art* FrameRenderer::ArtFor(Game& game, const Sprite& sprite, floa
   return &rasters.back();
 }
 
-SDL_Texture* FrameRenderer::Dot() {
-  if (dot_) return dot_;
-  constexpr int kSize = 32;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!s) return nullptr;
-  auto* px = static_cast<Uint32*>(s->pixels);
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) {
-      const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1;
-      const float dy = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
-      const float d2 = std::min(1.f, dx * dx + dy * dy);
-      const float a = (1 - d2) * (1 - d2);  // soft towards the rim
-      px[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, 255, 255, 255, Byte(a));
-    }
-  dot_ = SDL_CreateTextureFromSurface(renderer_, s);
-  SDL_FreeSurface(s);
-  if (dot_) {
-    SDL_SetTextureBlendMode(dot_, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(dot_, SDL_ScaleModeLinear);
+void FrameRenderer::Put(const Art& art, Screen r, Color tint, double angle, bool flipV) {
+  SDL_FRect dst{r.x, r.y, r.w, r.h};
+  // Within a pixel of its raster: copied as it is, on whole pixels.
+  const bool exact = angle == 0 && !flipV && std::fabs(static_cast<float>(art.w) - r.w) <= 1 &&
+                     std::fabs(static_cast<float>(art.h) - r.h) <= 1;
+  if (exact) {
+    dst = {std::round(r.x + (r.w - static_cast<float>(art.w)) / 2),
+           std::round(r.y + (r.h - static_cast<float>(art.h)) / 2), static_cast<float>(art.w),
+           static_cast<float>(art.h)};
   }
-  return dot_;
+  SDL_Texture* t = Tinted(art.texture, art.w, art.h, tint);
+  SDL_SetTextureBlendMode(t, art.opaque && tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  // Software drawing scales smoothly only through a scratch copy of the whole picture;
+  // for the few percent a raster is reused across, nearest pixels look the same.
+  SDL_SetTextureScaleMode(
+      t, software_ && !exact && angle == 0 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  SDL_RenderCopyExF(renderer_, t, nullptr, &dst, angle, nullptr,
+                    flipV ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+}
+
+SDL_Texture* FrameRenderer::Tinted(SDL_Texture* base, int w, int h, Color tint) {
+  const SDL_Color c = ToSdl(tint);
+  const bool plain = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+  if (!software_ || plain) {
+    SDL_SetTextureColorMod(base, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(base, c.a);
+    return base;
+  }
+  // Software drawing tints pixel by pixel on every copy, several times slower than a plain
+  // copy: a tinted copy is made once instead and kept while it is used.
+  const Uint8 r = Step31(c.r), g = Step31(c.g), b = Step31(c.b), a = Step31(c.a);
+  const auto key = std::make_pair(base, Uint32(r) << 24 | Uint32(g) << 16 | Uint32(b) << 8 | a);
+  if (auto it = tinted_.find(key); it != tinted_.end()) {
+    it->second.lastFrame = frame_;
+    return it->second.texture;
+  }
+  SDL_Texture* t =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  if (!t || SDL_SetRenderTarget(renderer_, t) != 0) {
+    if (t) SDL_DestroyTexture(t);
+    SDL_SetTextureColorMod(base, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(base, c.a);
+    return base;
+  }
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(base, &mode);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderClear(renderer_);
+  // Copied without blending, the tint's alpha lands in the copy's own alpha.
+  SDL_SetTextureBlendMode(base, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(base, r, g, b);
+  SDL_SetTextureAlphaMod(base, a);
+  SDL_RenderCopy(renderer_, base, nullptr, nullptr);
+  SDL_SetTextureColorMod(base, 255, 255, 255);
+  SDL_SetTextureAlphaMod(base, 255);
+  SDL_SetTextureBlendMode(base, mode);
+  SDL_SetRenderTarget(renderer_, target);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  tinted_[key] = {t, frame_};
+  ++stats_.tintsBaked;
+  return t;
+}
+
+void FrameRenderer::DropTinted(SDL_Texture* base) {
+  for (auto it = tinted_.lower_bound({base, 0}); it != tinted_.end() && it->first.first == base;) {
+    SDL_DestroyTexture(it->second.texture);
+    it = tinted_.erase(it);
+  }
+}
+
+SDL_Texture* FrameRenderer::Dot(int size) {
+  if (auto it = dots_.find(size); it != dots_.end()) return it->second;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Texture* dot = nullptr;
+  if (s) {
+    auto* px = static_cast<Uint32*>(s->pixels);
+    const auto n = static_cast<float>(size);
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1;
+        const float dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
+        const float d2 = std::min(1.f, dx * dx + dy * dy);
+        const float a = (1 - d2) * (1 - d2);  // soft towards the rim
+        px[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, 255, 255, 255, Byte(a));
+      }
+    dot = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_FreeSurface(s);
+  }
+  if (dot) {
+    SDL_SetTextureBlendMode(dot, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(dot, SDL_ScaleModeLinear);
+  }
+  dots_[size] = dot;
+  return dot;
 }
 
 void FrameRenderer::Trim() {
-  // Texts unused for a second go; they are cheap to make again.
+  // Tinted copies and texts unused for a second go; they are cheap to make again.
   if (frame_ % 60 == 0) {
+    for (auto it = tinted_.begin(); it != tinted_.end();) {
+      if (it->second.lastFrame + 60 < frame_) {
+        SDL_DestroyTexture(it->second.texture);
+        it = tinted_.erase(it);
+      } else {
+        ++it;
+      }
+    }
     for (auto it = text_.begin(); it != text_.end();) {
       if (it->second.lastFrame + 60 < frame_) {
         for (auto& line : it->second.lines) {
-          if (line.fill) SDL_DestroyTexture(line.fill);
-          if (line.outline) SDL_DestroyTexture(line.outline);
+          for (SDL_Texture* t : {line.fill, line.outline})
+            if (t) {
+              DropTinted(t);
+              SDL_DestroyTexture(t);
+            }
         }
         it = text_.erase(it);
       } else {
@@ -605,6 +730,7 @@ void FrameRenderer::Trim() {
   for (auto& [key, rasters] : art_)
     std::erase_if(rasters, [&](const Art& a) {
       if (!drop.count(a.texture)) return false;
+      DropTinted(a.texture);
       SDL_DestroyTexture(a.texture);
       return true;
     });

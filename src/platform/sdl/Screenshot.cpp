@@ -63,7 +63,8 @@ bool OffscreenRenderer::Draw(std::string& error) {
   }
   if (!target_ || target_->surface->w != w || target_->surface->h != h) {
     auto t = std::make_unique<Target>();
-    t->surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    // The renderer's own texture layout, so that copies need no reordering of channels.
+    t->surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (t->surface) t->renderer = SDL_CreateSoftwareRenderer(t->surface);
     if (!t->renderer) {
       error = SDL_GetError();

@@ -32,7 +32,9 @@ class OffscreenRenderer {
   OffscreenRenderer(const OffscreenRenderer&) = delete;
   OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
 
-  // The current frame at the game's screen size.
+  // The current frame at the game's screen size: only drawn (benchmarks), read back, or
+  // saved as a PNG.
+  bool Draw(std::string& error);
   bool Render(Picture& out, std::string& error);
   bool Save(const std::string& file, std::string& error);
   // Null before the first frame.
@@ -40,7 +42,6 @@ class OffscreenRenderer {
 
  private:
   struct Target;
-  bool Draw(std::string& error);
   Game& game_;
   std::unique_ptr<Target> target_;
 };
