@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/Automation.h"
@@ -17,6 +18,8 @@ struct SessionOptions {
   std::string dataDir;
   uint64_t seed = 1;
   std::string assetDir = MIKIRI_ASSET_DIR;
+  // Read from "settings.json" in the data directory when empty.
+  std::optional<Settings> settings{};
 };
 
 // One game with its services, booted into the title scene. The program, the tests and the
@@ -31,6 +34,7 @@ class Session {
   FileStorage& storage() { return storage_; }
   UrlOpener& urls() { return urls_; }
   Network& network() { return network_; }
+  const Settings& settings() const { return settings_; }
   AutomationDriver& driver() { return driver_; }
 
  private:
@@ -39,6 +43,7 @@ class Session {
   RecordingAudio audio_;
   Network network_;
   UrlOpener urls_;
+  Settings settings_;
   Game game_;
   AutomationDriver driver_;
 };

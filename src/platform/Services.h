@@ -23,6 +23,17 @@ class UrlOpener {
   std::vector<std::string> opened;
 };
 
+// What is left to the installation: the ads account's ids and the two outbound addresses.
+// The defaults live in the app (src/app/Settings.cpp); a settings file may override them.
+struct Settings {
+  std::string adsAppId;
+  std::string bannerUnitId;
+  std::string interstitialUnitId;
+  std::string rewardedVideoUnitId;
+  std::string privacyPolicyUrl;
+  std::string storePageUrl;
+};
+
 // What a game reaches outside itself. Owned by whoever made the game.
 struct Services {
   Storage* storage = nullptr;
@@ -30,6 +41,7 @@ struct Services {
   AudioDevice* audio = nullptr;
   Network* network = nullptr;
   UrlOpener* urls = nullptr;
+  const Settings* settings = nullptr;
 };
 
 }  // namespace mikiri

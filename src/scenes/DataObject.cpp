@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/OpenUrl.h"
 #include "data/SaveJson.h"
 #include "platform/Game.h"
 #include "platform/Ui.h"
@@ -103,6 +104,7 @@ SceneObject& BuildDataObject(Game& game) {
   root.tag = "data";
   SaveJson& save = root.AddComponent<SaveJson>();
   root.AddComponent<Load>();
+  root.AddComponent<OpenUrl>();
   BuildLoadCanvas(game, root);
   BuildSaveBreakCanvas(game, root, save);
   return root;

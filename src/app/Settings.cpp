@@ -1,0 +1,54 @@
+#include "app/Settings.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <utility>
+
+#include "platform/Log.h"
+
+namespace mikiri {
+
+Settings DefaultSettings() {
+  Settings s;
+  // Ids of the local ads service; a store build sets its account's ids in the settings file.
+  s.adsAppId = "mikiri-local-app";
+  s.bannerUnitId = "mikiri-local-banner";
+  s.interstitialUnitId = "mikiri-local-interstitial";
+  s.rewardedVideoUnitId = "mikiri-local-rewarded-video";
+  s.privacyPolicyUrl = "https://mikiri.example/privacy-policy";
+  s.storePageUrl = "https://mikiri.example/store";
+  return s;
+}
+
+Settings LoadSettings(const std::string& file, Log& log) {
+  Settings s = DefaultSettings();
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return s;
+  std::ifstream in(file);
+  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    log.Warn("settings: {} is not a JSON object; using the built-in settings", file);
+    return s;
+  }
+  const std::pair<const char*, std::string Settings::*> keys[] = {
+      {"adsAppId", &Settings::adsAppId},
+      {"bannerUnitId", &Settings::bannerUnitId},
+      {"interstitialUnitId", &Settings::interstitialUnitId},
+      {"rewardedVideoUnitId", &Settings::rewardedVideoUnitId},
+      {"privacyPolicyUrl", &Settings::privacyPolicyUrl},
+      {"storePageUrl", &Settings::storePageUrl},
+  };
+  for (auto& [key, field] : keys) {
+    auto it = j.find(key);
+    if (it == j.end()) continue;
+    if (it->is_string())
+      s.*field = it->get<std::string>();
+    else
+      log.Warn("settings: {} must be a string; kept the built-in value", key);
+  }
+  return s;
+}
+
+}  // namespace mikiri

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Services.h"
+
+namespace mikiri {
+
+class Log;
+
+// The built-in values of the settings.
+Settings DefaultSettings();
+
+// The defaults, overridden by the string keys of an optional JSON object in `file`
+// ("adsAppId", "bannerUnitId", "interstitialUnitId", "rewardedVideoUnitId",
+// "privacyPolicyUrl", "storePageUrl"). A missing file is normal; an unreadable one is
+// logged and changes nothing.
+Settings LoadSettings(const std::string& file, Log& log);
+
+}  // namespace mikiri

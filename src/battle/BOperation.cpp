@@ -1,0 +1,457 @@
+#include "battle/BOperation.h"
+
+#include <string>
+
+#include "ads/OpenUrl.h"
+#include "battle/BFloorBuff.h"
+#include "battle/BattleAds.h"
+#include "battle/BattleRules.h"
+#include "battle/SpawnTable.h"
+#include "data/PStatus.h"
+#include "data/SaveJson.h"
+#include "data/Skills.h"
+#include "enemy/EStatus.h"
+#include "platform/Animator.h"
+#include "platform/Audio.h"
+#include "platform/Camera.h"
+#include "platform/Game.h"
+#include "platform/Ui.h"
+#include "player/BPCondition.h"
+#include "title/Load.h"
+
+namespace mikiri {
+
+namespace {
+
+constexpr size_t kStageSelector = 1;
+constexpr size_t kHighestCleared = 0;
+constexpr size_t kFirstSkillSlot = 34;  // 34 to 37: skills 1 to 4
+constexpr size_t kFirstPanelSlot = 38;  // 38 to 40: buffs on panels A, C, B
+constexpr size_t kTowerFloor = 1;
+constexpr int32_t kAdsRemovedAt = 20;
+
+// Boss skills whose bonus lasts the whole battle while equipped in any slot.
+enum class Bonus { STHealUp, ATK, DamageCut, Exp, Gold };
+struct BossSkillBonus {
+  int32_t skillID;
+  Bonus bonus;
+};
+constexpr BossSkillBonus kBossSkillBonuses[] = {
+    {26, Bonus::STHealUp},   // Grassland
+    {27, Bonus::ATK},        // Volcano
+    {28, Bonus::DamageCut},  // Snowyfield: damage taken cut by 10 % and 1 % per level
+    {29, Bonus::Exp},        // Desert
+    {30, Bonus::Gold},       // Castle
+};
+
+// The icon of a catalogue entry, or none for an id the catalogue does not have (a save edited
+// by hand must not index past the catalogue).
+Sprite IconOf(Resources& resources, int32_t skillID) {
+  if (skillID < 0 || static_cast<size_t>(skillID) >= Skills.size()) return {};
+  return resources.LoadSprite(Skills[static_cast<size_t>(skillID)].TexturePath);
+}
+
+void Show(SceneObject* o, bool shown) {
+  if (o) o->SetActive(shown);
+}
+
+void SetText(SceneObject* o, std::string_view text) {
+  if (!o) return;
+  if (auto* t = o->GetComponent<Text>()) t->text = std::string(text);
+}
+
+AudioSource* SourceOf(SceneObject* box, std::string_view name) {
+  SceneObject* o = box ? box->Find(name) : nullptr;
+  return o ? o->GetComponent<AudioSource>() : nullptr;
+}
+
+}  // namespace
+
+// ---- set-up ----
+
+void BOperation::Awake() {
+  // 1. Listener, persistent object, banner.
+  AudioLisner = game().FindWithTag("AudioLisner");
+  dataObj = game().FindWithTag("data");
+  SaveJsonScript = dataObj->GetComponent<SaveJson>();
+  LoadScript = dataObj->GetComponent<Load>();
+  AdManagerScript = dataObj->GetComponent<BattleAds>();
+  OpenUrlScript = dataObj->GetComponent<OpenUrl>();
+  if (AdManagerScript) AdManagerScript->RequestBanner();
+
+  // 2. The battle screen's panels, all hidden until they are due.
+  BattleCanvas = game().FindWithTag("Canvas");
+  AllSkillButton = BattleCanvas->Find("AllSkillButton");
+  BClearPanel = BattleCanvas->Find("BClearPanel");
+  StageClearTx = BattleCanvas->Find("StateClearTx");
+  TownMoveButton = BattleCanvas->Find("TownMoveButton");
+  NextStoryButton = TownMoveButton->Find("NextStoryButton");
+  MovieBox = BattleCanvas->Find("MovieBox");
+  BCPanel = BattleCanvas->Find("BCPanel");
+  BCPanelTx1 = BattleCanvas->Find("BCPanelTx1");
+  BCPanelTx2 = BattleCanvas->Find("BCPanelTx2");
+  BCPanelButton = BattleCanvas->Find("BCPanelButton");
+  BTalkingPanel = BattleCanvas->Find("BTalkingPanel");
+  BTalkingTx = BattleCanvas->Find("BTalkingTx");
+  BTalkingRight = BattleCanvas->Find("BTalkingRight");
+  Sisho = BattleCanvas->Find("Sisho");
+  ReviwCanvas = BattleCanvas->Find("ReviwCanvas");
+  PauseButton = BattleCanvas->Find("PauseButton");
+  for (SceneObject* o :
+       {BCPanelTx1, BCPanelTx2, BCPanelButton, BCPanel, BClearPanel, StageClearTx, NextStoryButton,
+        TownMoveButton, ReviwCanvas, BTalkingRight, Sisho, BTalkingPanel})
+    Show(o, false);
+
+  // 3. Sounds and the player.
+  AudioBox = game().FindWithTag("AudioBox");
+  KatanaClash = SourceOf(AudioBox, "KatanaClash");
+  Trumpet = SourceOf(AudioBox, "Trumpet");
+  NBattle = SourceOf(AudioBox, "NBattle");
+  BBattle = SourceOf(AudioBox, "BBattle");
+  Ending = SourceOf(AudioBox, "Ending");
+  Player = game().FindWithTag("Player");
+  PStatusScript = Player->GetComponent<PStatus>();
+  BPConditionScript = Player->GetComponent<BPCondition>();
+  Show(PauseButton, false);
+
+  // 4. Stage: the backdrop comes with the first monster; the video offer only when a video
+  // is ready.
+  StageObj = game().FindWithTag("Stage");
+  Background = StageObj->Find("background")->GetComponent<SpriteRenderer>();
+  Background->sprite = {};
+  Heart = StageObj->Find("Heart");
+  SishoDance = StageObj->Find("SishoDance");
+  Show(SishoDance, false);
+  if (!AdManagerScript || !AdManagerScript->AdMovieLoaded) {
+    Show(MovieBox, false);
+    Show(Heart, false);
+  }
+
+  SetUpFloorPanels();                                                                          // 5
+  SetUpSkillButtons();                                                                         // 6
+  BPConditionScript->SkillButtonSearch();                                                      // 7
+  SetUpBossSkillBonuses();                                                                     // 8
+  MonsterPowerUp = StagePowerUp(SaveJsonScript->SaveDataClass.SaveDataValue[kStageSelector]);  // 9
+  MonsterAppear();                                                                             // 10
+
+  // 11. The curtain goes and time runs, unless the first monster brought a talk that the
+  // battle waits for.
+  LoadScript->LoadCanvasVanish();
+  game().SetTimeScale(BTalkingPanel->activeSelf() ? 0.f : 1.f);
+  if (NBattle && !NBattle->isPlaying()) NBattle->Play();
+}
+
+void BOperation::SetUpFloorPanels() {
+  static constexpr const char* kNames[] = {"A", "C", "B"};
+  static constexpr Vec3 kPositions[] = {kFloorPanelA, kFloorPanelC, kFloorPanelB};
+  const auto& v = SaveJsonScript->SaveDataClass.SaveDataValue;
+  for (size_t i = 0; i < 3; ++i) {
+    SceneObject* panel = game().Instantiate(kFloorBuffTemplate, StageObj);
+    if (!panel) return;
+    panel->name = kNames[i];
+    panel->SetPosition(kPositions[i]);
+    panel->localRotation = {kFloorPanelTilt, 0, 0};
+    const int32_t buff = v[kFirstPanelSlot + i];
+    if (auto* sprite = panel->GetComponentInChildren<SpriteRenderer>(true)) {
+      sprite->sprite = IconOf(resources(), buff);
+      sprite->size = kFloorPanelSize;
+    }
+    panel->GetComponent<BFloorBuff>()->FloorBuffID = buff;
+  }
+}
+
+void BOperation::SetUpSkillButtons() {
+  const auto& v = SaveJsonScript->SaveDataClass.SaveDataValue;
+  int32_t* const ids[] = {&Skill1ID, &Skill2ID, &Skill3ID, &Skill4ID};
+  for (size_t i = 0; i < 4; ++i) {
+    const int32_t skill = v[kFirstSkillSlot + i];
+    *ids[i] = skill;
+    SceneObject* button = game().Instantiate(kSkillButtonTemplate, AllSkillButton);
+    if (!button) continue;
+    button->name = "Skill" + std::to_string(i + 1);
+    if (auto* rt = button->GetComponent<RectTransform>())
+      rt->anchoredPosition = kSkillButtonPosition[i];
+    const Sprite icon = IconOf(resources(), skill);
+    for (const char* part : {"Image", "HydeImage"})
+      if (SceneObject* o = button->Find(part))
+        if (auto* image = o->GetComponent<Image>()) image->sprite = icon;
+  }
+}
+
+void BOperation::SetUpBossSkillBonuses() {
+  const auto& v = SaveJsonScript->SaveDataClass.SaveDataValue;
+  const auto& levels = SaveJsonScript->SaveDataClass.SaveSkillBuff;
+  for (const BossSkillBonus& b : kBossSkillBonuses) {
+    bool equipped = false;
+    for (size_t slot = 0; slot < 4; ++slot) equipped |= v[kFirstSkillSlot + slot] == b.skillID;
+    if (!equipped) continue;
+    const float amount = 0.1f + 0.01f * static_cast<float>(levels[static_cast<size_t>(b.skillID)]);
+    switch (b.bonus) {
+      case Bonus::STHealUp:
+        PStatusScript->SkillSTHealUp += amount;
+        break;
+      case Bonus::ATK:
+        PStatusScript->SkillATK += amount;
+        break;
+      case Bonus::DamageCut:
+        PStatusScript->SkillDamageCut -= amount;
+        break;
+      case Bonus::Exp:
+        SkillexpUP += amount;
+        break;
+      case Bonus::Gold:
+        SkillgoldUP += amount;
+        break;
+    }
+  }
+}
+
+// ---- monsters ----
+
+void BOperation::MonsterAppear() {
+  if (MAppearCount > 4) {
+    StageClear();
+    return;
+  }
+  BPConditionScript->PATKPossible = true;
+  AppearMonster = game().Instantiate(Monster);
+  if (!AppearMonster) return;  // no monster template: logged by the engine
+  AppearMonster->SetPosition(EnemyPosition);
+  AppearMonster->localRotation = {};
+  PlaceMonster();
+
+  SceneObject* enemy = game().FindWithTag("Enemy");
+  EStatusScript = enemy ? enemy->GetComponent<EStatus>() : nullptr;
+  if (EStatusScript) EStatusScript->EnemyStart();
+}
+
+void BOperation::PlaceMonster() {
+  const auto& v = SaveJsonScript->SaveDataClass.SaveDataValue;
+  SpawnInput in;
+  in.stageSelector = v[kStageSelector];
+  in.MAppearCount = MAppearCount;
+  in.backdropSet = static_cast<bool>(Background->sprite);
+  in.sheetLoaded = !sprites.empty();
+  in.highestCleared = v[kHighestCleared];
+  MAppearCount += 1;
+  const auto d = DecideSpawn(in, [this](int m, int n) { return random().Range(m, n); });
+  if (!d) return;  // a selector the table does not know: the template's monster as it is
+
+  MonsterNum = d->MonsterNum;
+  if (!d->backdrop.empty()) Background->sprite = resources().LoadSprite(d->backdrop);
+  if (!d->sheet.empty()) sprites = resources().LoadAll(d->sheet);
+  if (auto* body = AppearMonster->GetComponentInChildren<SpriteRenderer>(true)) {
+    if (!d->spriteName.empty()) {
+      // A name missing from the sheet leaves the monster without a picture.
+      body->sprite = {};
+      for (const Sprite& s : sprites)
+        if (s.name == d->spriteName) body->sprite = s;
+    } else if (!d->spritePath.empty()) {
+      body->sprite = resources().LoadSprite(d->spritePath);
+    }
+    if (d->spriteScale != 1.0f) {
+      body->object().localScale.x = d->spriteScale;
+      body->object().localScale.y = d->spriteScale;
+    }
+  }
+
+  if (d->tutorialTalk) {
+    MAppearCount += 5;  // its defeat leads straight to the clear
+    PStatusScript->SPSlider->value = 1;
+    if (talksAttached()) {
+      Show(BTalkingPanel, true);
+      game().SetTimeScale(0);
+    }
+  }
+  if (d->lastBossTalk) {
+    if (NBattle) NBattle->Stop();
+    if (BBattle) BBattle->Play();
+    SetText(BTalkingTx, kLastBossTalkLine);
+    TalkingStage = kLastBossTalkingStage;
+    if (talksAttached()) {
+      Show(BTalkingPanel, true);
+      game().SetTimeScale(0);
+    }
+  }
+}
+
+// ---- the clear ----
+
+void BOperation::StageClear() {
+  if (BPConditionScript->PDead) return;
+  auto& save = SaveJsonScript->SaveDataClass;
+  const ClearRecord record =
+      RecordClear(save.SaveDataValue, SaveJsonScript->SaveDataClassVer1.InfTower1);
+  if (record.talk != 0) {
+    TalkingStage = record.talk;
+    SetText(BTalkingTx, ClearTalkOpening(record.talk));
+    if (record.talk == 65) {
+      if (BBattle) BBattle->Stop();
+      if (Ending) Ending->Play();
+      TalkingCount = 0;
+    }
+  }
+
+  switch (TalkingStage) {
+    case 15:
+    case 25:
+    case 35:
+    case 45:
+    case 55:
+    case 65:
+      if (talksAttached()) {
+        TalkingPanelApper();
+        if (TalkingStage == 65) {
+          if (auto* a = Sisho->GetComponent<Animator>()) a->SetTrigger("thin");
+          if (auto* rt = Sisho->GetComponent<RectTransform>()) rt->anchoredPosition = {241, -114};
+        }
+        return;
+      }
+      break;  // no talk to play: what follows the talk comes at once
+    default:
+      break;
+  }
+  if (BPConditionScript->SkillGet > 0)
+    SkillGetTx();
+  else
+    ShowClearPanel();
+}
+
+void BOperation::ShowClearPanel() {
+  Show(BClearPanel, true);
+  Show(StageClearTx, true);
+  Show(TownMoveButton, true);
+  if (SaveJsonScript->SaveDataClass.SaveDataValue[kStageSelector] < 0) Show(NextStoryButton, true);
+}
+
+void BOperation::SkillGetTx() {
+  const int32_t got = BPConditionScript->SkillGet;
+  if (got < 1 || got > 6) return;
+  const size_t id = static_cast<size_t>(25 + got);
+  if (id >= Skills.size()) return;
+  SetText(BCPanelTx1, "獲得スキル　：　" + Skills[id].SkillName);
+  SetText(BCPanelTx2, Skills[id].SkillDesc);
+  for (SceneObject* o : {BCPanelTx1, BCPanelTx2, BCPanelButton, BCPanel}) Show(o, true);
+  BPConditionScript->SkillGet = 0;
+}
+
+void BOperation::BPanelTxClear() {
+  if (BPConditionScript->SkillGet != 0) {
+    SkillGetTx();
+    return;
+  }
+  for (SceneObject* o : {BCPanelTx1, BCPanelTx2, BCPanelButton, BCPanel}) Show(o, false);
+  ShowClearPanel();
+}
+
+// ---- leaving ----
+
+void BOperation::BMapChangeInterstitial() {
+  LeaveBy(1, &BOperation::BMapSceneChange);
+}
+
+void BOperation::BCombatAgainInterstitial() {
+  LeaveBy(2, &BOperation::BCombatAgain);
+}
+
+void BOperation::BNextStoryInterstitial() {
+  LeaveBy(3, &BOperation::NextStory);
+}
+
+void BOperation::LeaveBy(int32_t interstitialType, void (BOperation::*exit)()) {
+  if (leaving_) return;
+  leaving_ = true;
+  if (AdManagerScript) AdManagerScript->BannerDestroy();
+  // Drawn whether or not an ad manager is there, so the game's draws stay the same.
+  const int r = random().Range(0, 5);
+  const bool adsRemoved = SaveJsonScript->SaveDataClassVer1.Ad >= kAdsRemovedAt;
+  if (r < 3 || adsRemoved || !AdManagerScript) {
+    (this->*exit)();
+    return;
+  }
+  LoadScript->LoadCanvasAppear();
+  AdManagerScript->InterstitialType = interstitialType;
+  // Nothing loaded means no close event will come: leave now rather than wait forever.
+  if (!AdManagerScript->InterstitialShow()) (this->*exit)();
+}
+
+void BOperation::BMapSceneChange() {
+  Leave("Map");
+}
+
+void BOperation::BCombatAgain() {
+  Leave("Battle");
+}
+
+void BOperation::NextStory() {
+  if (left_) return;
+  // Only a tower battle has a next floor; the demonstration just starts again.
+  auto& tower = SaveJsonScript->SaveDataClassVer1.InfTower1;
+  if (SaveJsonScript->SaveDataClass.SaveDataValue[kStageSelector] == -1)
+    tower[kTowerFloor] = OneMore(tower[kTowerFloor]);
+  Leave("Battle");
+}
+
+void BOperation::Leave(const char* scene) {
+  if (left_) return;
+  left_ = true;
+  LoadScript->LoadCanvasAppear();
+  SaveJsonScript->SaveDataClass.SaveDataValue[kExpSlot] = PStatusScript->exp;
+  SaveJsonScript->Save(SaveJsonScript->SaveDataClass);
+  SaveJsonScript->SaveVer1(SaveJsonScript->SaveDataClassVer1);
+  SaveJsonScript->MovieExpUp = 1;
+  SaveJsonScript->MovieGoldUp = 1;
+  game().LoadScene(scene);
+}
+
+// ---- healing video ----
+
+void BOperation::MoviePreparation6() {
+  if (!AdManagerScript) return;
+  AdManagerScript->RewardType = 6;
+  AdManagerScript->AdMoviePlay();
+}
+
+void BOperation::MovieHeal() {
+  PStatusScript->NHP = PStatusScript->HP;
+  PStatusScript->HPDisp();
+  PStatusScript->SPSlider->value = 1;
+  if (BPConditionScript->HealAudio) BPConditionScript->HealAudio->PlayOneShot();
+  Show(MovieBox, false);
+  Show(Heart, false);
+}
+
+// ---- pause and time ----
+
+void BOperation::TimeStop() {
+  game().SetTimeScale(0);
+}
+
+void BOperation::TimeStopAll() {
+  game().SetTimeScale(0);
+  Show(AudioLisner, false);
+  Show(PauseButton, true);
+}
+
+void BOperation::TimeRevive() {
+  Show(AudioLisner, true);
+  game().SetTimeScale(1);
+  Show(PauseButton, false);
+}
+
+void BOperation::OnApplicationPause(bool) {
+  TimeStopAll();
+}
+
+// ---- talk panel ----
+
+void BOperation::TalkingPanelApper() {
+  Show(BTalkingPanel, true);
+  Show(Sisho, true);
+}
+
+void BOperation::TalkingButton() {
+  if (TalkingButtonAction) TalkingButtonAction();
+}
+
+}  // namespace mikiri

@@ -1,0 +1,215 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/Math.h"
+#include "platform/Routine.h"
+#include "platform/SceneObject.h"
+
+namespace mikiri {
+
+class Animator;
+class AudioSource;
+class BAniCollider;
+class BFloorBuff;
+class BOperation;
+class BPoolManaged;
+class BSkillButton;
+class EStatus;
+class ParticleEffect;
+class PStatus;
+class SaveJson;
+class Slider;
+class Text;
+
+// The panels' x and the midpoints that tell which panel the player stands on.
+inline constexpr float kPanelAX = -12;
+inline constexpr float kPanelCX = -14;
+inline constexpr float kPanelBX = -16;
+inline constexpr float kBetweenAC = -13;
+inline constexpr float kBetweenCB = -15;
+
+// The player in battle: position on the three panels, steps, hops, jump, basic attack,
+// guard, stamina, the invincible counter, the fall, and the defeat of the current enemy.
+class BPCondition : public Behaviour {
+ public:
+  // ---- state other classes read and write ----
+  int32_t SkillNo = 0;  // skill button (1 to 4) pressed last
+  float SumSTCut = 1;   // smallest stamina factor of the equipped skills
+  bool PATKPossible = true;
+  bool PMovePossible = true;
+  bool PDead = false;
+  bool PMoveInvincible = false;      // a one-panel step is under way
+  bool PAniNoDM = false;             // hits hurt but cause no flinch
+  bool PAniDMOn = false;             // the flinch animation plays
+  std::array<bool, 32> Skillcool{};  // per SkillID: ready
+  bool FirstSkillGet = false;        // the first Grassland lesson was granted this battle
+  int32_t SkillGet = 0;              // boss skill the last defeat taught: 0, or 1 to 6
+
+  // ---- scene references, filled by the set-up ----
+  SceneObject* Player = nullptr;
+  SceneObject* Enemy = nullptr;
+  ParticleEffect* ptame = nullptr;         // charge glow
+  ParticleEffect* pindivicible = nullptr;  // counter flash
+  SceneObject* PEffectBox = nullptr;
+  SceneObject* AudioBox = nullptr;
+  AudioSource* WindAudio = nullptr;
+  AudioSource* ThunderAudio = nullptr;
+  AudioSource* FireAudio = nullptr;
+  AudioSource* ExplodeAudio = nullptr;
+  AudioSource* MasicCircleAudio = nullptr;
+  AudioSource* GatherAudio = nullptr;
+  AudioSource* ChargeATKAudio = nullptr;
+  AudioSource* ShootingStarAudio = nullptr;
+  AudioSource* HighSpeedAudio = nullptr;
+  AudioSource* HealAudio = nullptr;
+
+  SceneObject* ChargeATKObj = nullptr;
+  ParticleEffect* panichargeATK = nullptr;
+  BAniCollider* BAniColliderScriptChargeATK = nullptr;
+  SceneObject* JumpATKObj = nullptr;
+  AudioSource* JumpATKAudio = nullptr;
+  ParticleEffect* panijumpATK = nullptr;
+  BAniCollider* BAniColliderScriptJumpATK = nullptr;
+  SceneObject* CrossATKObj = nullptr;
+  Animator* CrossATKAnimator = nullptr;
+  AudioSource* CrossATKAudio = nullptr;
+  ParticleEffect* panicrossATK = nullptr;
+  BAniCollider* BAniColliderScriptCrossATK = nullptr;
+  SceneObject* CrossATKSmokeObj = nullptr;
+  AudioSource* CrossATKSmokeAudio = nullptr;
+  ParticleEffect* panicrosssmoke = nullptr;
+  SceneObject* LastATKOBj = nullptr;
+  AudioSource* LastATKAudio = nullptr;
+  ParticleEffect* panilastATK = nullptr;
+  BAniCollider* BAniColliderScriptLastATK = nullptr;
+  SceneObject* SwordRainObj = nullptr;
+  AudioSource* SwordRainAudio = nullptr;
+  AudioSource* SwordRainAudio2 = nullptr;  // the sword-dance hit box's own source
+  ParticleEffect* paniswordrain = nullptr;
+  BAniCollider* BAniColliderScriptSwordRain = nullptr;
+  SceneObject* PCycloneObj = nullptr;
+  ParticleEffect* panicyclone = nullptr;
+  SceneObject* PFireFallObj = nullptr;
+  ParticleEffect* panifirefall = nullptr;
+  SceneObject* PSanderObj = nullptr;
+  ParticleEffect* panisander = nullptr;
+  SceneObject* PSakuraObj = nullptr;
+  ParticleEffect* panisakura = nullptr;
+  SceneObject* PRainbowObj = nullptr;
+  ParticleEffect* paniranbow = nullptr;
+  SceneObject* PSishoObj = nullptr;
+  ParticleEffect* panisisho = nullptr;
+  BAniCollider* BAniColliderScriptSisho = nullptr;
+  SceneObject* SlashCircle = nullptr;
+  AudioSource* SlashcircleAudio = nullptr;
+  ParticleEffect* panisemicircle = nullptr;
+  BAniCollider* BAniColliderScriptSlashCircle = nullptr;
+  SceneObject* ChargeSlashCircle = nullptr;
+
+  PStatus* PStatusScript = nullptr;
+  Animator* PAnimator = nullptr;  // the player's animation state machine
+  EStatus* EStatusScript = nullptr;
+  BPoolManaged* BPoolManagedScript = nullptr;  // afterimages
+  SceneObject* BattleCanvas = nullptr;
+  SceneObject* AllSkillButton = nullptr;
+  Text* LvTx = nullptr;
+  Slider* HPSlider = nullptr;
+  Slider* SPSlider = nullptr;  // its value is the stamina, 0 to 1
+  SceneObject* StageObj = nullptr;
+  BFloorBuff* BFloorBuffScriptA = nullptr;
+  BFloorBuff* BFloorBuffScriptC = nullptr;
+  BFloorBuff* BFloorBuffScriptB = nullptr;
+  SceneObject* AFloor = nullptr;  // set on the first arrival on each panel
+  SceneObject* CFloor = nullptr;
+  SceneObject* BFloor = nullptr;
+  SaveJson* SaveJsonScript = nullptr;
+  BOperation* BOperationScript = nullptr;
+  SceneObject* Skill1Obj = nullptr;
+  SceneObject* Skill2Obj = nullptr;
+  SceneObject* Skill3Obj = nullptr;
+  SceneObject* Skill4Obj = nullptr;
+  BSkillButton* BSkillButtonS1 = nullptr;
+  BSkillButton* BSkillButtonS2 = nullptr;
+  BSkillButton* BSkillButtonS3 = nullptr;
+  BSkillButton* BSkillButtonS4 = nullptr;
+
+  BPCondition() { Skillcool.fill(true); }
+
+  // Set-up, after the battle director's: references, stamina factors, texts, panel C.
+  void Start() override;
+  // Stamina, jump and hop arcs, steps, afterimages.
+  void Update(float dt) override;
+
+  // The controls.
+  void PATKButton();
+  void PJump();
+  void PAdvansPosition();
+  void PBackPosition();
+  // Moves used by the skills.
+  void Jump();
+  void Padvanceprocessing();
+  void Pbackprocessing();
+  void ShadowAppear();
+  // The guard's button held and let go.
+  void PGarde();
+  void PGardeRelease();
+
+  // A hit during a step: flash, sound and the counter half a second later.
+  void IndivicibleAudio();
+  Routine IndibicibleATK();
+  // The player falls; "GAME OVER" three seconds later.
+  void PDeath();
+  Routine PDeathTime();
+  // After each hit on the enemy: its defeat, rewards, level-up and boss lessons.
+  void PATKProcessing();
+
+  void LvTxDispBattle();
+  void SkillButtonSearch();
+  void EstatusScriptSearch();
+
+  Routine patk();
+  // The jump attack's sound at the top of the jump: six cuts, 0.3 s apart.
+  Routine PJAudio();
+
+  // The gauge's value (0 when the scene has no gauge).
+  float Stamina() const;
+  void SetStamina(float value);
+  // Where the current move started or ended, and the enemy's fixed point.
+  Vec3 RestPosition() const { return PPosition; }
+  Vec3 EnemyPoint() const { return EPosition; }
+  bool Jumping() const { return PJumpOK; }
+  bool Hopping() const { return PAMoveOK || PBMoveOK; }
+  bool Stepping() const { return PAOneMoveOK || PBOneMoveOK; }
+
+ private:
+  void EnterFloor(SceneObject*& marker, const char* panel, BFloorBuff* buff);
+  void EnterFloorA();
+  void EnterFloorC();
+  void EnterFloorB();
+  void RecomputeSumATK();
+  bool StaminaAbove(float threshold) const;
+  void SpendStamina(float cost);
+  void SetAnimFlag(const char* flag, bool value);
+  void Arrive(Vec3 at);
+  void TeachBossSkill(int32_t skillId, int32_t skillGet);
+  SceneObject& Body() const { return Player ? *Player : object(); }
+
+  Vec3 PPosition;  // where the current move started or ended
+  Vec3 EPosition;  // where attack effects are placed
+  float ST1 = 1, ST2 = 1, ST3 = 1, ST4 = 1;
+  bool PJumpOK = false;
+  bool PJumpATKOK = false;
+  bool PJumpATKAniOK = false;
+  float heigt = 0.1f;
+  float jumpspeeddown = 0;
+  bool PAMoveOK = false;
+  bool PBMoveOK = false;
+  bool PAOneMoveOK = false;
+  bool PBOneMoveOK = false;
+  float ShadowCount = 0;
+};
+
+}  // namespace mikiri
