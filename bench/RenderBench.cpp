@@ -1,5 +1,5 @@
-// Drawing one frame of the battle-like stress scene off screen with SDL's software renderer,
-// whole and with parts of it hidden, to see where a software frame goes.
+// Drawing one frame off screen with SDL's software renderer: a Grassland boss battle, and
+// the busier stress scene whole and with parts of it hidden, to see where a frame goes.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -7,9 +7,12 @@
 #include <filesystem>
 #include <string>
 
+#include "app/Session.h"
+#include "data/SaveJson.h"
 #include "native/StressScene.h"
 #include "platform/Game.h"
 #include "platform/sdl/Screenshot.h"
+#include "scenes/BattleScene.h"
 
 namespace mikiri {
 namespace {
@@ -53,6 +56,34 @@ void BM_SoftwareFrame(benchmark::State& state) {
   state.SetLabel(state.range(0) == 0 ? "whole" : std::string("without ") + hidden[state.range(0)]);
 }
 BENCHMARK(BM_SoftwareFrame)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// Stage 15 on difficulty 1, with the game's art, a few seconds in.
+void BM_SoftwareBattleFrame(benchmark::State& state) {
+  const fs::path dir =
+      fs::temp_directory_path() / ("mikiri-battle-bench-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  {
+    Session session({dir.string(), 1, MIKIRI_ASSET_DIR});
+    Game& game = session.game();
+    auto* save = game.FindWithTag("data")->GetComponent<SaveJson>();
+    save->SaveDataClass.SaveDataValue[1] = 15;
+    save->SaveDataClass.SaveDataValue[2] = 1;
+    save->SaveDataClassVer1.InfTower1[1] = -1;
+    game.RegisterScene("Battle", &BuildBattleScene);
+    game.LoadSceneNow("Battle");
+    game.Steps(180);
+    OffscreenRenderer renderer(game);
+    std::string error;
+    renderer.Draw(error);
+    for (auto _ : state) {
+      game.Step();
+      renderer.Draw(error);
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_SoftwareBattleFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace mikiri

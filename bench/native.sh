@@ -4,8 +4,10 @@
 #    scene) beside the floor: bench/native/Floor.cpp, SDL2 + SDL2_ttf drawing the same line
 #    in the same font; both with the pure-CPU software renderer (SDL_HINT_FRAMEBUFFER_ACCELERATION
 #    "0") and with SDL's default renderer;
-#  - frame time over 600 frames of the battle-like stress scene (bench/native/StressScene.cpp):
-#    median and 99th percentile, as a share of the 16.7 ms budget.
+#  - frame time over 600 frames of a Grassland boss battle (stage 15, difficulty 1) and of the
+#    busier synthetic stress scene (bench/native/StressScene.cpp): median and 99th percentile,
+#    as a share of the 16.7 ms budget. A frame is the work between two presents: events,
+#    steps, drawing and the present itself, not the wait for the next frame.
 # Start-up is timed from just before the program is started to the moment its first frame
 # was presented (the program prints that moment); the figure is the median of the runs.
 # Usage: bench/native.sh [build dir, configured with -DMIKIRI_BENCH=ON] [runs]
@@ -58,10 +60,21 @@ for mode in software default; do
 done
 
 echo
-echo "frame time, stress scene, 600 frames:"
+echo "frame time over 600 frames, the floor (clear, one text, present):"
 for mode in software default; do
   flag=""
   [ "$mode" = software ] && flag="--software"
-  line=$("$game" $flag --mute --stress --timing --frames 601 2>&1 | grep '^frame-time' || true)
+  line=$("$floor" "$font" $flag --timing --frames 601 2>&1 | grep '^frame-time' || true)
   echo "  $mode: ${line#frame-time }"
+done
+for scene in "--battle 15" "--stress"; do
+  echo
+  echo "frame time over 600 frames, ${scene#--}:"
+  for mode in software default; do
+    flag=""
+    [ "$mode" = software ] && flag="--software"
+    # shellcheck disable=SC2086
+    line=$("$game" $flag --mute $scene --timing --frames 601 2>&1 | grep '^frame-time' || true)
+    echo "  $mode: ${line#frame-time }"
+  done
 done

@@ -1,15 +1,18 @@
 // The floor for the game's start-up and memory: the least a program of ours can do to show
 // the same window with one Japanese line in the same font, on SDL2 and SDL2_ttf alone.
-// Usage: mikiri_floor FONT_FILE [--software] [--frames N]
-// Prints "first-frame unix-ns=..." to standard error when the first frame is presented.
+// Usage: mikiri_floor FONT_FILE [--software] [--frames N] [--timing]
+// Prints "first-frame unix-ns=..." to standard error when the first frame is presented, and
+// with --timing the time of each later frame's clear, copy and present, as the game does.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -19,8 +22,10 @@ int main(int argc, char** argv) {
   const char* font = argv[1];
   bool software = false;
   int frames = 1;
+  bool timing = false;
   for (int i = 2; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--software")) software = true;
+    if (!std::strcmp(argv[i], "--timing")) timing = true;
     if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::atoi(argv[++i]);
   }
   if (software) {
@@ -51,7 +56,9 @@ int main(int argc, char** argv) {
   SDL_FreeSurface(text);
 
   auto next = std::chrono::steady_clock::now();
+  std::vector<double> ms;
   for (int i = 0; i < frames; ++i) {
+    const auto start = std::chrono::steady_clock::now();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
     }
@@ -59,6 +66,10 @@ int main(int argc, char** argv) {
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, &dst);
     SDL_RenderPresent(renderer);
+    if (i > 0)
+      ms.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count());
     if (i == 0) {
       const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
                           std::chrono::system_clock::now().time_since_epoch())
@@ -67,6 +78,12 @@ int main(int argc, char** argv) {
     }
     next += std::chrono::microseconds(16667);
     std::this_thread::sleep_until(next);
+  }
+  if (timing && !ms.empty()) {
+    std::sort(ms.begin(), ms.end());
+    std::fprintf(stderr, "frame-time frames=%zu median-ms=%.3f p99-ms=%.3f max-ms=%.3f\n",
+                 ms.size(), ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 99 / 100)],
+                 ms.back());
   }
   SDL_DestroyTexture(texture);
   TTF_CloseFont(f);
