@@ -116,28 +116,35 @@ float Oscillator(Wave w, float phase, Noise& noise) {
   return 0;
 }
 
-// Level of the envelope at time t of a sound lasting `total` seconds. When the sound is too
-// short for its envelope the parts shrink in proportion.
-float Level(const Envelope& e, float t, float total) {
-  float a = e.attack, d = e.decay, r = e.release;
-  const float parts = a + d + r;
-  if (parts > total && parts > 0) {
-    const float k = total / parts;
-    a *= k;
-    d *= k;
-    r *= k;
+// The envelope of one sound lasting `total` seconds. When the sound is too short for it the
+// parts shrink in proportion.
+struct Shape {
+  float a, d, r, sustain, total, releaseStart;
+  Shape(const Envelope& e, float length) : sustain(e.sustain), total(length) {
+    a = e.attack;
+    d = e.decay;
+    r = e.release;
+    const float parts = a + d + r;
+    if (parts > total && parts > 0) {
+      const float k = total / parts;
+      a *= k;
+      d *= k;
+      r *= k;
+    }
+    releaseStart = total - r;
   }
-  float level;
-  if (t < a)
-    level = t / a;
-  else if (t < a + d)
-    level = 1 - (1 - e.sustain) * (t - a) / d;
-  else
-    level = e.sustain;
-  const float releaseStart = total - r;
-  if (t > releaseStart && r > 0) level *= std::max(0.f, (total - t) / r);
-  return level;
-}
+  float at(float t) const {
+    float level;
+    if (t < a)
+      level = t / a;
+    else if (t < a + d)
+      level = 1 - (1 - sustain) * (t - a) / d;
+    else
+      level = sustain;
+    if (t > releaseStart && r > 0) level *= std::max(0.f, (total - t) / r);
+    return level;
+  }
+};
 
 float MidiHz(int note) {
   return 440.f * std::exp2((static_cast<float>(note) - 69.f) / 12.f);
@@ -157,14 +164,14 @@ void AddVoice(std::vector<float>& out, const std::vector<int>& notes, Wave wave,
     if (note > 0) {
       const size_t begin = i * static_cast<size_t>(eighth);
       const size_t count = length * static_cast<size_t>(eighth);
-      const float hz = MidiHz(note);
-      const float total = static_cast<float>(count) / rate;
+      const float step = MidiHz(note) / rate;
+      const Shape shape(env, static_cast<float>(count) / rate);
       float phase = 0;
       for (size_t s = 0; s < count && begin + s < out.size(); ++s) {
         const float t = static_cast<float>(s) / rate;
-        out[begin + s] += gain * Level(env, t, total) * Oscillator(wave, phase, noise);
-        phase += hz / rate;
-        phase -= std::floor(phase);
+        out[begin + s] += gain * shape.at(t) * Oscillator(wave, phase, noise);
+        phase += step;
+        if (phase >= 1) phase -= 1;
       }
     }
     i += length;
@@ -197,16 +204,21 @@ std::vector<float> Render(const Recipe& r, int rate) {
   std::vector<float> out(count);
   Noise noise{Hash(r.clip)};
   const float fr = static_cast<float>(rate);
-  const float ratio = r.startHz > 0 && r.endHz > 0 ? r.endHz / r.startHz : 1;
+  const Shape shape(r.envelope, r.seconds);
+  const double ratio = r.startHz > 0 && r.endHz > 0 ? double(r.endHz) / r.startHz : 1;
+  // The exponential slide as one factor per sample.
+  const double perSample = count > 1 ? std::pow(ratio, 1.0 / double(count - 1)) : 1;
+  double hzNow = r.startHz;
   float phase = 0;
   for (size_t i = 0; i < count; ++i) {
     const float t = static_cast<float>(i) / fr;
-    const float hz = r.startHz * std::pow(ratio, t / r.seconds);
+    const auto hz = static_cast<float>(hzNow);
+    hzNow *= perSample;
     float v = Oscillator(r.wave, phase, noise);
     if (r.noise > 0 && r.wave != Wave::Noise) v = v * (1 - r.noise) + noise.Next() * r.noise;
-    out[i] = std::clamp(r.volume * Level(r.envelope, t, r.seconds) * v, -1.f, 1.f);
+    out[i] = std::clamp(r.volume * shape.at(t) * v, -1.f, 1.f);
     phase += hz / fr;
-    phase -= std::floor(phase);
+    if (phase >= 1) phase -= std::floor(phase);
   }
   return out;
 }
