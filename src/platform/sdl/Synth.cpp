@@ -40,6 +40,11 @@ const Recipe kRecipes[] = {
     {"Shakin1", W::Square, 2000, 3000, 0.2f, {0.001f, 0.04f, 0.4f, 0.12f}, 0.6f, 0.4f},
     {"Shakin2", W::Square, 2600, 3600, 0.25f, {0.001f, 0.04f, 0.4f, 0.15f}, 0.6f, 0.4f},
     {"Incorrect", W::Square, 200, 150, 0.3f, {0.005f, 0.05f, 0.7f, 0.1f}, 0, 0.4f},
+    {"JumpATK", W::Triangle, 280, 1000, 0.3f, {0.005f, 0.05f, 0.7f, 0.1f}, 0.3f, 0.5f},
+    {"CrossSlash", W::Saw, 1200, 300, 0.25f, {0.002f, 0.05f, 0.5f, 0.12f}, 0.5f, 0.5f},
+    {"CrossSmoke", W::Noise, 0, 0, 0.6f, {0.05f, 0.15f, 0.5f, 0.3f}, 1, 0.3f},
+    {"SwordRain", W::Triangle, 1800, 900, 0.6f, {0.005f, 0.1f, 0.5f, 0.3f}, 0.3f, 0.45f},
+    {"SwordRain2", W::Triangle, 2200, 1200, 0.4f, {0.002f, 0.05f, 0.5f, 0.2f}, 0.4f, 0.45f},
 };
 
 const Recipe kDefault{"", W::Triangle, 660, 520, 0.12f, {0.003f, 0.03f, 0.6f, 0.06f}, 0, 0.45f};
