@@ -1,5 +1,7 @@
 #include "app/Session.h"
 
+#include "app/BattleState.h"
+#include "app/ScriptedPlayer.h"
 #include "app/Settings.h"
 #include "scenes/Scenes.h"
 
@@ -20,6 +22,17 @@ Session::Session(SessionOptions options)
     for (const SoundPlay& p : audio_.Take())
       if (!p.muted) list.push_back({{"name", p.source}, {"step", p.step}});
     return AutomationDriver::Json{{"ok", true}, {"sounds", std::move(list)}};
+  });
+  AddBattleStateSections(driver_);
+  // The scripted player plays for a while: until the clear panel shows or the time is up.
+  driver_.AddCommand("autoplay", [this](const AutomationDriver::Json& c) {
+    auto it = c.find("seconds");
+    if (it == c.end() || !it->is_number() || it->get<double>() < 0 || it->get<double>() > 3600)
+      return AutomationDriver::Error("\"seconds\" must be a number from 0 to 3600");
+    const int64_t steps = static_cast<int64_t>(it->get<double>() * 60 + 0.5);
+    const std::string outcome = AutoPlay(game_, bot_, steps);
+    return AutomationDriver::Json{
+        {"ok", true}, {"step", game_.time().step()}, {"outcome", outcome}};
   });
   RegisterScenes(game_);
   game_.LoadSceneNow("Title");

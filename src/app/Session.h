@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/Automation.h"
+#include "app/ScriptedPlayer.h"
 #include "platform/Audio.h"
 #include "platform/Game.h"
 #include "platform/Log.h"
@@ -46,6 +47,7 @@ class Session {
   Settings settings_;
   Game game_;
   AutomationDriver driver_;
+  ScriptedPlayer bot_{game_};
 };
 
 }  // namespace mikiri

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/BattleState.h"
 #include "app/Session.h"
 #include "data/PStatus.h"
 #include "data/SaveJson.h"
@@ -20,6 +21,9 @@ struct Options {
   bool seedGiven = false;
   bool headless = false;
   bool automation = false;
+  int battle = 0;
+  int difficulty = 1;
+  int floor = 0;
 };
 
 // Reads commands from standard input until "quit" or the end of input.
@@ -74,6 +78,15 @@ int main(int argc, char** argv) {
   app.add_flag("--automation", opt.automation,
                "Read JSON commands from standard input, one per line, and answer each on "
                "standard output");
+  auto* battle = app.add_option("--battle", opt.battle,
+                                "Start straight in a battle: 9 the tutorial, 11 to 65 area and "
+                                "stage, -1 the tower, -2 the demonstration");
+  app.add_option("--difficulty", opt.difficulty, "Difficulty of that battle, 1 to 4 (default 1)")
+      ->needs(battle)
+      ->check(CLI::Range(1, 4));
+  app.add_option("--floor", opt.floor, "Tower floor, with --battle -1 (default 1)")
+      ->needs(battle)
+      ->check(CLI::PositiveNumber);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -97,7 +110,29 @@ int main(int argc, char** argv) {
   }
   if (!opt.headless) std::cerr << "mikiri: this build has no window yet; running headless\n";
 
+  const bool startBattle = app.count("--battle") > 0;
+  if (startBattle && !mikiri::IsBattleStage(opt.battle)) {
+    std::cerr << "mikiri: --battle: no battle " << opt.battle
+              << " (9, 11 to 65 with stages 1 to 5 of each area, -1 the tower, -2 the "
+                 "demonstration)\n"
+              << app.help();
+    return 2;
+  }
+  if (startBattle && opt.battle != -1 && app.count("--floor")) {
+    std::cerr << "mikiri: --floor goes with --battle -1 (the tower)\n" << app.help();
+    return 2;
+  }
+  if (startBattle && opt.battle == -1 && opt.floor == 0) opt.floor = 1;
+
   mikiri::Session session({opt.dataDir, opt.seed});
+  if (startBattle) {
+    const std::string error =
+        mikiri::StartBattle(session.game(), opt.battle, opt.difficulty, opt.floor);
+    if (!error.empty()) {
+      std::cerr << "mikiri: " << error << '\n';
+      return 2;
+    }
+  }
   if (opt.automation) return RunAutomation(session);
   return PrintSummary(session);
 }

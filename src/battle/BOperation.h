@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/Ref.h"
 #include "platform/Resources.h"
 #include "platform/SceneObject.h"
 
@@ -46,8 +47,8 @@ class BOperation : public Behaviour {
   int32_t MAppearCount = 0;                // monsters placed so far
   int32_t MonsterNum = 0;                  // kind of the current monster
   std::string Monster = kMonsterTemplate;  // the monster template, by its resource path
-  SceneObject* AppearMonster = nullptr;    // the current monster
-  EStatus* EStatusScript = nullptr;
+  Ref<SceneObject> AppearMonster;          // the current monster
+  Ref<EStatus> EStatusScript;
   std::vector<Sprite> sprites;  // the enemy sprite sheet loaded for this battle
   Vec3 EnemyPosition{-6, 0, 0};
   int32_t MonsterPowerUp = 0;  // 0, or 2 to 5 on stages 2 to 5 of an area

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/Math.h"
+#include "platform/Ref.h"
 #include "platform/SceneObject.h"
 
 namespace mikiri {
@@ -21,7 +22,7 @@ class BAniCollider : public Behaviour {
  public:
   PStatus* PStatusScript = nullptr;
   BPCondition* BPConditionScript = nullptr;
-  EStatus* EStatusScript = nullptr;
+  Ref<EStatus> EStatusScript;
   SaveJson* SaveJsonScript = nullptr;
   float DamageValue = 0;
   SceneObject* canvas = nullptr;

@@ -178,25 +178,57 @@ void Game::ForEachObject(const std::function<void(SceneObject&)>& visit) const {
   for (auto* o : all) visit(*o);
 }
 
-SceneObject* Game::Find(std::string_view nameOrPath, bool includeInactive) const {
-  std::vector<SceneObject*> all;
-  CollectObjects(all, !includeInactive);
-  if (nameOrPath.find('/') != std::string_view::npos) {
-    for (auto* o : all)
-      if (o->Path() == nameOrPath) return o;
-    return nullptr;
-  }
-  for (auto* o : all)
-    if (o->name == nameOrPath) return o;
+namespace {
+// The first object in hierarchy order that `match` accepts, without collecting the tree.
+template <class Match>
+SceneObject* FirstIn(SceneObject& o, bool activeOnly, const Match& match) {
+  if (activeOnly && !o.activeSelf()) return nullptr;
+  if (match(o)) return &o;
+  for (auto& c : o.children())
+    if (SceneObject* found = FirstIn(*c, activeOnly, match)) return found;
+  return nullptr;
+}
+}  // namespace
+
+template <class Match>
+SceneObject* Game::First(bool activeOnly, const Match& match) const {
+  for (auto* list : {&persistentRoots_, &sceneRoots_})
+    for (auto& r : *list)
+      if (SceneObject* found = FirstIn(*r, activeOnly, match)) return found;
   return nullptr;
 }
 
+SceneObject* Game::Find(std::string_view nameOrPath, bool includeInactive) const {
+  if (nameOrPath.find('/') != std::string_view::npos) {
+    // A path names its root first: walk down from the roots of that name.
+    const std::string_view rootName = nameOrPath.substr(0, nameOrPath.find('/'));
+    const std::string_view rest = nameOrPath.substr(nameOrPath.find('/') + 1);
+    for (auto* list : {&persistentRoots_, &sceneRoots_})
+      for (auto& r : *list) {
+        if (r->name != rootName || (!includeInactive && !r->activeSelf())) continue;
+        SceneObject* at = r.get();
+        std::string_view left = rest;
+        while (at && !left.empty()) {
+          const size_t slash = left.find('/');
+          const std::string_view part = left.substr(0, slash);
+          left = slash == std::string_view::npos ? std::string_view{} : left.substr(slash + 1);
+          SceneObject* next = nullptr;
+          for (auto& c : at->children())
+            if (c->name == part && (includeInactive || c->activeSelf())) {
+              next = c.get();
+              break;
+            }
+          at = next;
+        }
+        if (at) return at;
+      }
+    return nullptr;
+  }
+  return First(!includeInactive, [&](const SceneObject& o) { return o.name == nameOrPath; });
+}
+
 SceneObject* Game::FindWithTag(std::string_view tag) const {
-  std::vector<SceneObject*> all;
-  CollectObjects(all, true);
-  for (auto* o : all)
-    if (o->tag == tag) return o;
-  return nullptr;
+  return First(true, [&](const SceneObject& o) { return o.tag == tag; });
 }
 
 std::vector<SceneObject*> Game::FindObjectsWithTag(std::string_view tag) const {

@@ -158,6 +158,8 @@ class Game {
   void CancelRoutinesOf(SceneObject& object);
   void Resume(Scheduled& s);
   void CollectObjects(std::vector<SceneObject*>& out, bool activeOnly) const;
+  template <class Match>
+  SceneObject* First(bool activeOnly, const Match& match) const;
   void Release(Scheduled& s);
   void ReleaseDead();
 

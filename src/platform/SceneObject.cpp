@@ -48,6 +48,7 @@ SceneObject::SceneObject(Game& game, std::string n)
     : name(std::move(n)), game_(&game), id_(game.NextId()) {}
 
 SceneObject::~SceneObject() {
+  *alive_ = false;
   // Children first, then our own components, mirroring construction.
   children_.clear();
   components_.clear();

@@ -158,6 +158,8 @@ class SceneObject {
   Game& game() const { return *game_; }
   uint64_t id() const { return id_; }
   bool destroyed() const { return destroyed_; }
+  // False once the object is freed; Ref<T> holds it.
+  std::shared_ptr<const bool> aliveToken() const { return alive_; }
   bool persistent() const;
 
  private:
@@ -168,6 +170,7 @@ class SceneObject {
   uint64_t id_;
   bool active_ = true;
   bool destroyed_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   SceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Math.h"
+#include "platform/Ref.h"
 #include "platform/Routine.h"
 #include "platform/SceneObject.h"
 
@@ -50,7 +51,7 @@ class BPCondition : public Behaviour {
 
   // ---- scene references, filled by the set-up ----
   SceneObject* Player = nullptr;
-  SceneObject* Enemy = nullptr;
+  Ref<SceneObject> Enemy;
   ParticleEffect* ptame = nullptr;         // charge glow
   ParticleEffect* pindivicible = nullptr;  // counter flash
   SceneObject* PEffectBox = nullptr;
@@ -111,7 +112,7 @@ class BPCondition : public Behaviour {
 
   PStatus* PStatusScript = nullptr;
   Animator* PAnimator = nullptr;  // the player's animation state machine
-  EStatus* EStatusScript = nullptr;
+  Ref<EStatus> EStatusScript;
   BPoolManaged* BPoolManagedScript = nullptr;  // afterimages
   SceneObject* BattleCanvas = nullptr;
   SceneObject* AllSkillButton = nullptr;

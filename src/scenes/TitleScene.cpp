@@ -2,6 +2,7 @@
 #include "platform/Camera.h"
 #include "platform/Game.h"
 #include "platform/Ui.h"
+#include "scenes/BattleScene.h"
 #include "scenes/DataObject.h"
 #include "scenes/Scenes.h"
 
@@ -9,6 +10,7 @@ namespace mikiri {
 
 void RegisterScenes(Game& game) {
   game.RegisterScene("Title", &BuildTitleScene);
+  game.RegisterScene("Battle", &BuildBattleScene);
 }
 
 void BuildTitleScene(Game& game) {

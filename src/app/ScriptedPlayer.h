@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "platform/Ref.h"
+#include "platform/Ui.h"
+
+namespace mikiri {
+
+class Game;
+
+// A player for tests, benchmarks and the headless runner: it plays through the real controls
+// (taps on "ATKButton", "LeftButton", "RightButton"), looking at the field only as a sharp-eyed
+// person would. It strikes while it has stamina to spare and, when an armed enemy attack is
+// about to touch its body, steps to the next panel so the hit becomes the invincible counter.
+class ScriptedPlayer {
+ public:
+  explicit ScriptedPlayer(Game& game) : game_(game) {}
+
+  // Looks at the field and presses what a player would press before the next step.
+  void Act();
+
+  int steps() const { return steps_; }      // counter steps taken
+  int attacks() const { return attacks_; }  // basic attacks pressed
+
+  // Keep this much stamina for the steps (the basic attack costs 0.2 of the gauge).
+  float reserve = 0.45f;
+
+ private:
+  bool Tap(const char* name);
+  bool AttackIsAboutToLand();
+  SceneObject* Tagged(Ref<SceneObject>& cache, const char* tag);
+
+  Game& game_;
+  std::map<std::string, Ref<Button>> buttons_;
+  Ref<SceneObject> player_, body_, enemy_;
+  int steps_ = 0;
+  int attacks_ = 0;
+};
+
+// Lets the scripted player play up to `steps` steps, stopping when the battle ends. Answers
+// "clear", "gameover" or "running" (time ran out, or no battle).
+std::string AutoPlay(Game& game, ScriptedPlayer& bot, int64_t steps);
+
+}  // namespace mikiri
