@@ -246,7 +246,12 @@ void FrameRenderer::DrawWorld(Game& game, const Camera& camera) {
     if (!sr->sprite || sr->color.a <= 0) continue;
     const SceneObject& o = sr->object();
     const Vec3 scale = o.lossyScale();
-    const float w = sr->size.x * scale.x * ppu, h = sr->size.y * scale.y * ppu;
+    // Turned about the horizontal axis (a floor panel lying back), a picture is seen
+    // foreshortened by the orthographic camera.
+    float tilt = 0;
+    for (const SceneObject* at = &o; at; at = at->parent()) tilt += at->localRotation.x;
+    const float foreshorten = std::fabs(std::cos(tilt * 3.14159265f / 180.f));
+    const float w = sr->size.x * scale.x * ppu, h = sr->size.y * scale.y * ppu * foreshorten;
     const float aw = std::fabs(w), ah = std::fabs(h);
     if (aw < 0.5f || ah < 0.5f) continue;
     const Vec2 c = camera.WorldToScreenPoint(o.position());
