@@ -22,7 +22,7 @@ namespace {
 // ---- layout ----
 // The world: the panels at x -12, -14, -16 (ground at y -1.37), the monster at (-6, 0). The
 // camera frames them with room below the floor for the controls.
-constexpr Vec3 kCameraPosition{-11.2f, 0.5f, -10};
+constexpr Vec3 kCameraPosition{-11.2f, -1.0f, -10};
 constexpr float kCameraSize = 5.5f;  // half the visible height: 11 units over 450 canvas units
 
 // The screen, in canvas units from the lower-left corner of the 800 × 450 canvas.
