@@ -71,7 +71,27 @@ bool ScriptedPlayer::AttackIsAboutToLand() {
   return false;
 }
 
+bool ScriptedPlayer::Shown(const char* name) {
+  Ref<SceneObject>& cached = objects_[name];
+  if (!cached) cached = game_.Find(name, true);
+  return cached && cached->activeInHierarchy();
+}
+
+bool ScriptedPlayer::ReadTalk() {
+  if (!Shown("BTalkingPanel")) return false;
+  // The master's prompt first, then the review request's close, else the next line.
+  if (Shown("BTalkingRight"))
+    Tap("BTalkingRight");
+  else if (Shown("ReviwCanvas"))
+    Tap("TalkEndButton");
+  else
+    Tap("BTalkingPanel");
+  ++lines_;
+  return true;
+}
+
 void ScriptedPlayer::Act() {
+  if (ReadTalk()) return;
   SceneObject* playerObject = Tagged(player_, "Player");
   auto* pc = playerObject ? playerObject->GetComponent<BPCondition>() : nullptr;
   if (!pc || pc->PDead || game_.time().timeScale() == 0) return;

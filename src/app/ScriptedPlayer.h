@@ -15,6 +15,7 @@ class Game;
 // (taps on "ATKButton", "LeftButton", "RightButton"), looking at the field only as a sharp-eyed
 // person would. It strikes while it has stamina to spare and, when an armed enemy attack is
 // about to touch its body, steps to the next panel so the hit becomes the invincible counter.
+// It reads talks by tapping through them, the master's prompts included.
 class ScriptedPlayer {
  public:
   explicit ScriptedPlayer(Game& game) : game_(game) {}
@@ -24,6 +25,7 @@ class ScriptedPlayer {
 
   int steps() const { return steps_; }      // counter steps taken
   int attacks() const { return attacks_; }  // basic attacks pressed
+  int lines() const { return lines_; }      // talk lines tapped through
 
   // Keep this much stamina for the steps (the basic attack costs 0.2 of the gauge).
   float reserve = 0.45f;
@@ -32,12 +34,16 @@ class ScriptedPlayer {
   bool Tap(const char* name);
   bool AttackIsAboutToLand();
   SceneObject* Tagged(Ref<SceneObject>& cache, const char* tag);
+  bool Shown(const char* name);
+  bool ReadTalk();
 
   Game& game_;
   std::map<std::string, Ref<Button>> buttons_;
+  std::map<std::string, Ref<SceneObject>> objects_;
   Ref<SceneObject> player_, body_, enemy_;
   int steps_ = 0;
   int attacks_ = 0;
+  int lines_ = 0;
 };
 
 // Lets the scripted player play up to `steps` steps, stopping when the battle ends. Answers

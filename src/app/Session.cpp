@@ -11,7 +11,9 @@ Session::Session(SessionOptions options)
     : storage_(options.dataDir),
       settings_(options.settings ? *options.settings
                                  : LoadSettings(storage_.Dir() + "/settings.json", log_)),
-      game_(options.seed, Services{&storage_, &log_, &audio_, &network_, &urls_, &settings_},
+      game_(options.seed,
+            Services{&storage_, &log_, options.audio ? options.audio : &audio_, &network_, &urls_,
+                     &settings_},
             options.assetDir),
       driver_(game_) {
   if (!storage_.DirError().empty())
@@ -24,6 +26,17 @@ Session::Session(SessionOptions options)
     return AutomationDriver::Json{{"ok", true}, {"sounds", std::move(list)}};
   });
   AddBattleStateSections(driver_);
+  if (options.screenshot) {
+    driver_.AddCommand("screenshot", [this, shot = options.screenshot](const auto& c) {
+      auto file = c.find("file");
+      if (file == c.end() || !file->is_string() || file->template get<std::string>().empty())
+        return AutomationDriver::Error("\"file\" must name a PNG file");
+      std::string error;
+      if (!shot(game_, file->template get<std::string>(), error))
+        return AutomationDriver::Error("screenshot failed: " + error);
+      return AutomationDriver::Json{{"ok", true}};
+    });
+  }
   // The scripted player plays for a while: until the clear panel shows or the time is up.
   driver_.AddCommand("autoplay", [this](const AutomationDriver::Json& c) {
     auto it = c.find("seconds");

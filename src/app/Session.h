@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,11 @@ struct SessionOptions {
   std::string assetDir = MIKIRI_ASSET_DIR;
   // Read from "settings.json" in the data directory when empty.
   std::optional<Settings> settings{};
+  // The sound device; empty: record plays only (headless).
+  AudioDevice* audio = nullptr;
+  // Saves the current frame as a PNG (the native renderer provides it); empty: no
+  // "screenshot" command.
+  std::function<bool(Game&, const std::string& file, std::string& error)> screenshot{};
 };
 
 // One game with its services, booted into the title scene. The program, the tests and the

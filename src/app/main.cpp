@@ -1,17 +1,21 @@
-// mikiri: the game's program. Until the window arrives it runs headless only.
+// mikiri: the game's program: a window with sound, or headless for scripts and tests.
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "app/BattleState.h"
 #include "app/Session.h"
 #include "data/PStatus.h"
 #include "data/SaveJson.h"
+#include "platform/Audio.h"
+#include "platform/sdl/NativeApp.h"
 #include "platform/sdl/PrefPath.h"
+#include "platform/sdl/Screenshot.h"
 
 namespace {
 
@@ -24,6 +28,10 @@ struct Options {
   int battle = 0;
   int difficulty = 1;
   int floor = 0;
+  bool mute = false;
+  bool software = false;
+  std::string screenshot;
+  double after = 0;
 };
 
 // Reads commands from standard input until "quit" or the end of input.
@@ -87,6 +95,14 @@ int main(int argc, char** argv) {
   app.add_option("--floor", opt.floor, "Tower floor, with --battle -1 (default 1)")
       ->needs(battle)
       ->check(CLI::PositiveNumber);
+  app.add_flag("--mute", opt.mute, "No sound");
+  app.add_flag("--software", opt.software, "Draw with the CPU only (no graphics acceleration)");
+  auto* shot = app.add_option("--screenshot", opt.screenshot,
+                              "Save the frame as a PNG after --after seconds, then exit "
+                              "(works headless too)");
+  app.add_option("--after", opt.after, "Seconds of play before --screenshot (default 0)")
+      ->needs(shot)
+      ->check(CLI::Range(0.0, 3600.0));
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -124,8 +140,30 @@ int main(int argc, char** argv) {
   }
   if (startBattle && opt.battle == -1 && opt.floor == 0) opt.floor = 1;
 
-  mikiri::Session session({opt.dataDir, opt.seed});
-  if (startBattle) {
+  if (opt.automation && !opt.screenshot.empty()) {
+    std::cerr << "mikiri: --screenshot goes without --automation (use its screenshot command)\n"
+              << app.help();
+    return 2;
+  }
+  if (opt.automation) opt.headless = true;
+
+  // The window plays with sound from the first scene; headless only records what plays.
+  std::unique_ptr<mikiri::AudioDevice> sound;
+  mikiri::Log bootLog;
+  if (!opt.headless) sound = mikiri::MakeNativeAudio(bootLog, opt.mute);
+
+  mikiri::SessionOptions so{opt.dataDir, opt.seed};
+  so.audio = sound.get();
+  so.screenshot = [](mikiri::Game& game, const std::string& file, std::string& error) {
+    return mikiri::SaveScreenshot(game, file, error);
+  };
+  mikiri::Session session(so);
+  // Until the title and the map can be played, the window opens on the first stage.
+  if (!opt.headless && !startBattle) {
+    opt.battle = 11;
+    opt.difficulty = 1;
+  }
+  if (startBattle || !opt.headless) {
     const std::string error =
         mikiri::StartBattle(session.game(), opt.battle, opt.difficulty, opt.floor);
     if (!error.empty()) {
@@ -134,5 +172,23 @@ int main(int argc, char** argv) {
     }
   }
   if (opt.automation) return RunAutomation(session);
+  if (!opt.headless) {
+    mikiri::NativeOptions native;
+    native.mute = opt.mute;
+    native.softwareRenderer = opt.software;
+    native.screenshotFile = opt.screenshot;
+    native.screenshotAfter = opt.after;
+    native.screenshotDir = opt.dataDir;
+    return mikiri::RunNative(session.game(), native);
+  }
+  if (!opt.screenshot.empty()) {
+    session.game().Steps(static_cast<int>(opt.after * 60 + 0.5));
+    std::string error;
+    if (!mikiri::SaveScreenshot(session.game(), opt.screenshot, error)) {
+      std::cerr << "mikiri: screenshot failed: " << error << '\n';
+      return 1;
+    }
+    return 0;
+  }
   return PrintSummary(session);
 }

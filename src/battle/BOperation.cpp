@@ -258,20 +258,16 @@ void BOperation::PlaceMonster() {
   if (d->tutorialTalk) {
     MAppearCount += 5;  // its defeat leads straight to the clear
     PStatusScript->SPSlider->value = 1;
-    if (talksAttached()) {
-      Show(BTalkingPanel, true);
-      game().SetTimeScale(0);
-    }
+    Show(BTalkingPanel, true);
+    game().SetTimeScale(0);
   }
   if (d->lastBossTalk) {
     if (NBattle) NBattle->Stop();
     if (BBattle) BBattle->Play();
     SetText(BTalkingTx, kLastBossTalkLine);
     TalkingStage = kLastBossTalkingStage;
-    if (talksAttached()) {
-      Show(BTalkingPanel, true);
-      game().SetTimeScale(0);
-    }
+    Show(BTalkingPanel, true);
+    game().SetTimeScale(0);
   }
 }
 
@@ -299,15 +295,12 @@ void BOperation::StageClear() {
     case 45:
     case 55:
     case 65:
-      if (talksAttached()) {
-        TalkingPanelApper();
-        if (TalkingStage == 65) {
-          if (auto* a = Sisho->GetComponent<Animator>()) a->SetTrigger("thin");
-          if (auto* rt = Sisho->GetComponent<RectTransform>()) rt->anchoredPosition = {241, -114};
-        }
-        return;
+      TalkingPanelApper();
+      if (TalkingStage == 65) {
+        if (auto* a = Sisho->GetComponent<Animator>()) a->SetTrigger("thin");
+        if (auto* rt = Sisho->GetComponent<RectTransform>()) rt->anchoredPosition = {241, -114};
       }
-      break;  // no talk to play: what follows the talk comes at once
+      return;  // the talk's end brings what follows
     default:
       break;
   }
@@ -427,7 +420,12 @@ void BOperation::TimeStop() {
   game().SetTimeScale(0);
 }
 
+// The pause gives back the time it found: a talk that waits with time stopped (the tutorial,
+// the last boss's entrance) still waits after the pause, rather than letting the monster
+// attack behind the panel. Going to the background pauses twice; the first pause counts.
 void BOperation::TimeStopAll() {
+  if (!paused_) scaleBeforePause_ = game().time().timeScale();
+  paused_ = true;
   game().SetTimeScale(0);
   Show(AudioLisner, false);
   Show(PauseButton, true);
@@ -435,23 +433,13 @@ void BOperation::TimeStopAll() {
 
 void BOperation::TimeRevive() {
   Show(AudioLisner, true);
-  game().SetTimeScale(1);
+  game().SetTimeScale(paused_ ? scaleBeforePause_ : 1.f);
+  paused_ = false;
   Show(PauseButton, false);
 }
 
 void BOperation::OnApplicationPause(bool) {
   TimeStopAll();
-}
-
-// ---- talk panel ----
-
-void BOperation::TalkingPanelApper() {
-  Show(BTalkingPanel, true);
-  Show(Sisho, true);
-}
-
-void BOperation::TalkingButton() {
-  if (TalkingButtonAction) TalkingButtonAction();
 }
 
 }  // namespace mikiri

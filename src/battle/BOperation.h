@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/Math.h"
 #include "platform/Ref.h"
 #include "platform/Resources.h"
+#include "platform/Routine.h"
 #include "platform/SceneObject.h"
 
 namespace mikiri {
@@ -21,6 +21,7 @@ class OpenUrl;
 class PStatus;
 class SaveJson;
 class SpriteRenderer;
+struct TalkStep;
 
 // The battle director: one battle from the moment the "Battle" scene opens until the player
 // leaves it. It lives on the object tagged "BattleOperation".
@@ -100,12 +101,6 @@ class BOperation : public Behaviour {
   PStatus* PStatusScript = nullptr;
   BPCondition* BPConditionScript = nullptr;
 
-  // The story talks are played by TalkingButton, which forwards each press of the talk panel
-  // to this action. The talk scripts attach it; while it is empty the battle never opens the
-  // talk panel (nobody could advance it): a clear that would start a talk shows the clear
-  // panel at once, and the tutorial and the last boss are fought without their talks.
-  std::function<void()> TalkingButtonAction;
-
   // Set-up, in the order of the battle's rules (see the .cpp).
   void Awake() override;
   // Sent to the background and back: the game pauses both times.
@@ -136,9 +131,23 @@ class BOperation : public Behaviour {
   void TimeStopAll();  // "TimeStopButton", and the app going to the background
   void TimeRevive();   // "PauseButton"
 
-  // Talk panel.
+  // Talk panel (BOperationTalks.cpp; the lines are in TalkScripts.cpp).
   void TalkingPanelApper();  // shows the panel with the master
-  void TalkingButton();      // the panel's button
+  // The panel's button: the next step of the talk that TalkingStage names.
+  void TalkingButton();
+  void TutoriaTalk();         // 0, counter Tutorial
+  void BossSkillGetTalk();    // 15, counter TalkingCount, as are the others
+  void FireEndTalk();         // 25
+  void WaterEndTalk();        // 35
+  void DesertEndTalk();       // 45
+  void InfTowerApperTalk();   // 55
+  void CongratulationTalk();  // 65, the ending
+  void LastBossBattleTalk();  // 651
+  // The tutorial's step prompt "BTalkingRight": time runs again for the lesson's 1.2 s, and
+  // the player steps right as the training attack reaches him, so the hit is the counter.
+  void BTalkingRightButton();
+  void ReviwPlease();  // the review request's accept button: the store page
+  void TalkEnd();      // its close button: the clear panel
   // The clear panel with its exits; "NextStoryButton" only for a negative stage selector.
   void ShowClearPanel();
 
@@ -151,10 +160,23 @@ class BOperation : public Behaviour {
   // Runs an exit at once or behind an interstitial of the given type.
   void LeaveBy(int32_t interstitialType, void (BOperation::*exit)());
   void Leave(const char* scene);
-  bool talksAttached() const { return static_cast<bool>(TalkingButtonAction); }
+  // One press of a talk: the step its counter names, with what the step does.
+  void PlayTalk(int32_t talkingStage);
+  void RunTalkStep(const TalkStep& step);
+  // A talk that ends on the clear: a boss skill learned meanwhile is shown first.
+  void CloseTalk();
+  // The tutorial's lesson.
+  void StartTrainingAttack();
+  Routine HoldTrainingAttack();
+  Routine StepIntoTrainingAttack();
+  // An armed hit box of the monster within `margin` of the player's body area.
+  bool MonsterAttackWithin(float margin);
 
-  bool leaving_ = false;  // an exit was chosen; a second tap must not run another
-  bool left_ = false;     // the save is written and the next scene asked for
+  bool leaving_ = false;        // an exit was chosen; a second tap must not run another
+  bool left_ = false;           // the save is written and the next scene asked for
+  bool lessonRunning_ = false;  // the step prompt let time run; it stops again after 1.2 s
+  bool paused_ = false;         // the pause cover is up
+  float scaleBeforePause_ = 1;  // what the pause button gives back: 0 in a waiting talk
 };
 
 }  // namespace mikiri

@@ -5,6 +5,7 @@
 #include "battle/BAudioBox.h"
 #include "battle/BFloorBuff.h"
 #include "battle/BOperation.h"
+#include "battle/TalkScripts.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
 #include "platform/Camera.h"
@@ -22,7 +23,7 @@ namespace {
 // ---- layout ----
 // The world: the panels at x -12, -14, -16 (ground at y -1.37), the monster at (-6, 0). The
 // camera frames them with room below the floor for the controls.
-constexpr Vec3 kCameraPosition{-11.2f, 0.5f, -10};
+constexpr Vec3 kCameraPosition{-11.2f, -1.0f, -10};
 constexpr float kCameraSize = 5.5f;  // half the visible height: 11 units over 450 canvas units
 
 // The screen, in canvas units from the lower-left corner of the 800 × 450 canvas.
@@ -331,16 +332,20 @@ void BuildSkillPanel(Game& game, SceneObject& canvas) {
   OnClick(CaptionButton(ok, "OK", 22), game, &BOperation::BPanelTxClear);
 }
 
-// The talk panel and the review request. Their buttons' actions are the talk scripts'.
+// The talk panel and the review request. The panel covers the whole screen, so a tap anywhere
+// advances the talk and none reaches the controls underneath while a talk waits; its window
+// with the line sits at the bottom.
 void BuildTalkPanel(Game& game, SceneObject& canvas) {
   SceneObject& panel = canvas.AddChild("BTalkingPanel");
-  Place(panel, {400, 78}, {790, 146});
-  Panel(panel, kPanelColor);
+  panel.AddComponent<RectTransform>().Stretch();
   OnClick(panel.AddComponent<Button>(), game, &BOperation::TalkingButton);
-  Label(panel, "BTalkingTx", "", 19, {70, 0}, {620, 120}, TextAnchor::MiddleLeft);
+  SceneObject& window = panel.AddChild("TalkWindow");
+  Place(window, {400, 78}, {790, 146});
+  Panel(window, kPanelColor);
 
+  // The master stands at the window's left, from the screen's centre; the ending moves him.
   SceneObject& sisho = panel.AddChild("Sisho");
-  PlaceInside(sisho, {-320, 90}, {150, 200});
+  PlaceInside(sisho, {-300, -30}, {150, 200});
   auto& picture = sisho.AddComponent<Image>();
   picture.sprite = game.resources().LoadSprite("Battle/Sisho");
   picture.preserveAspect = true;
@@ -355,9 +360,14 @@ void BuildTalkPanel(Game& game, SceneObject& canvas) {
   }
   animator.SetDefaultState("Idle");
 
+  SceneObject& line = panel.AddChild("BTalkingTx");
+  Place(line, {470, 78}, {620, 120});
+  AddText(line, std::string(kTalkHint), 19, TextAnchor::MiddleLeft);
+
   SceneObject& right = panel.AddChild("BTalkingRight");
-  PlaceInside(right, {300, 110}, {170, 48});
+  Place(right, {700, 188}, {170, 48});
   Panel(right, Color::Rgb(0xc04030));
+  OnClick(right.AddComponent<Button>(), game, &BOperation::BTalkingRightButton);
   Label(right, "Text", "右へ見切れ！ ▶", 18, {0, 0}, {170, 48}).fontStyle = FontStyle::Bold;
 
   SceneObject& review = canvas.AddChild("ReviwCanvas");
@@ -365,6 +375,12 @@ void BuildTalkPanel(Game& game, SceneObject& canvas) {
   Panel(review, kPanelColor);
   Label(review, "ReviwTx", "遊んでくれてありがとう！\nよければレビューで応援してください。", 20,
         {0, 40}, {460, 100});
+  SceneObject& yes = review.AddChild("ReviwPleaseButton");
+  PlaceInside(yes, {-110, -60}, {190, 52});
+  OnClick(CaptionButton(yes, "レビューする", 22), game, &BOperation::ReviwPlease);
+  SceneObject& no = review.AddChild("TalkEndButton");
+  PlaceInside(no, {110, -60}, {190, 52});
+  OnClick(CaptionButton(no, "閉じる", 22), game, &BOperation::TalkEnd);
 }
 
 void BuildPauseCover(Game& game, SceneObject& canvas) {

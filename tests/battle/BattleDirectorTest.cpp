@@ -193,7 +193,8 @@ TEST(MonsterAppear, FourMonstersThenTheBossThenTheClear) {
     for (uint64_t seed : {1, 2, 3}) {
       BattleGame g(seed);
       g.slots()[0] = 65;  // the last boss comes without its talk here
-      g.Start(c.stage, 1, c.stage == -1 ? 4 : -1);
+      // On difficulty 2 no clear opens a talk: the clear panel follows at once.
+      g.Start(c.stage, 2, c.stage == -1 ? 4 : -1);
       BOperation& op = g.op();
       const Vec3 templateScale = g.game()
                                      .FindWithTag("Enemy")
@@ -250,54 +251,26 @@ TEST(MonsterAppear, TheTutorialsOneMonsterLeadsToTheClear) {
   EXPECT_EQ(BodySprite(g.game())->name, "GrasslandN_3");
   EXPECT_EQ(Backdrop(g.game()), "Map/Grassland");
   EXPECT_FLOAT_EQ(g.status().SPSlider->value, 1);
-  // No talk scripts in this build: nothing waits on the talk panel.
-  EXPECT_FALSE(g.Shown("BTalkingPanel"));
-  EXPECT_EQ(g.game().time().timeScale(), 1);
+  // The battle waits on the tutorial's talk.
+  EXPECT_TRUE(g.Shown("BTalkingPanel"));
+  EXPECT_EQ(g.game().time().timeScale(), 0);
+  EXPECT_EQ(g.op().TalkingStage, 0);
   g.RemoveMonster();
   EXPECT_TRUE(g.Shown("BClearPanel"));
 }
 
-// A battle scene whose talk panel has a talk to play.
-void RegisterTalkingBattle(BattleGame& g, int* presses) {
-  g.game().RegisterScene("TalkingBattle", [presses](Game& game) {
-    BuildBattleScene(game);
-    game.FindWithTag("BattleOperation")->GetComponent<BOperation>()->TalkingButtonAction =
-        [presses] { ++*presses; };
-  });
-}
-
-TEST(MonsterAppear, WithTalksTheTutorialWaitsOnItsPanel) {
+TEST(MonsterAppear, TheLastBossBeforeItsFirstClear) {
   BattleGame g;
-  int presses = 0;
-  RegisterTalkingBattle(g, &presses);
-  g.slots()[1] = 9;
-  g.game().LoadSceneNow("TalkingBattle");
+  g.slots()[0] = 64;
+  g.Start(65);
+  for (int i = 0; i < 4; ++i) g.RemoveMonster();
+  EXPECT_EQ(g.op().MonsterNum, 68);
+  EXPECT_FALSE(Playing(g.game(), "NBattle"));
+  EXPECT_TRUE(Playing(g.game(), "BBattle"));
+  EXPECT_EQ(g.TextOf("BTalkingTx"), "若者　：　え？師匠？？なにやってんの？");
+  EXPECT_EQ(g.op().TalkingStage, 651);
   EXPECT_TRUE(g.Shown("BTalkingPanel"));
   EXPECT_EQ(g.game().time().timeScale(), 0);
-  EXPECT_EQ(g.op().TalkingStage, 0);
-  g.Tap("BTalkingPanel");
-  EXPECT_EQ(presses, 1);
-}
-
-TEST(MonsterAppear, TheLastBossBeforeItsFirstClear) {
-  for (bool talks : {false, true}) {
-    SCOPED_TRACE(talks);
-    BattleGame g;
-    int presses = 0;
-    RegisterTalkingBattle(g, &presses);
-    g.slots()[0] = 64;
-    g.slots()[1] = 65;
-    g.slots()[2] = 1;
-    g.game().LoadSceneNow(talks ? "TalkingBattle" : "Battle");
-    for (int i = 0; i < 4; ++i) g.RemoveMonster();
-    EXPECT_EQ(g.op().MonsterNum, 68);
-    EXPECT_FALSE(Playing(g.game(), "NBattle"));
-    EXPECT_TRUE(Playing(g.game(), "BBattle"));
-    EXPECT_EQ(g.TextOf("BTalkingTx"), "若者　：　え？師匠？？なにやってんの？");
-    EXPECT_EQ(g.op().TalkingStage, 651);
-    EXPECT_EQ(g.Shown("BTalkingPanel"), talks);
-    EXPECT_EQ(g.game().time().timeScale(), talks ? 0 : 1);
-  }
 }
 
 TEST(MonsterAppear, AfterItsFirstClearTheLastBossComesWithoutTheTalk) {
@@ -378,26 +351,22 @@ TEST(StageClear, ALearnedBossSkillComesFirst) {
 TEST(StageClear, AreaBossTalksOpenOnlyOnDifficultyOne) {
   struct Case {
     int stage, difficulty;
-    bool talks;
     int talkingStage;
     bool talkPanel, skillPanel, clearPanel;
   };
   const Case cases[] = {
-      {15, 1, true, 15, true, false, false},
-      {15, 2, true, 0, false, true, false},    // slot at 2: unlock, no talk
-      {15, 1, false, 15, false, true, false},  // no talk to play: the lesson, then the panel
-      {35, 1, true, 35, true, false, false},
-      {35, 1, false, 35, false, false, true},
+      {15, 1, 15, true, false, false},
+      {15, 2, 0, false, true, false},  // slot at 2: unlock, no talk; the lesson comes first
+      {35, 1, 35, true, false, false},
+      {35, 2, 0, false, false, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.stage << " on " << c.difficulty << " talks " << c.talks);
+    SCOPED_TRACE(::testing::Message() << c.stage << " on " << c.difficulty);
     BattleGame g;
-    int presses = 0;
-    RegisterTalkingBattle(g, &presses);
     g.slots()[1] = c.stage;
     g.slots()[2] = c.difficulty;
     g.slots()[static_cast<size_t>(DifficultySlot(c.stage))] = c.difficulty;
-    g.game().LoadSceneNow(c.talks ? "TalkingBattle" : "Battle");
+    g.game().LoadSceneNow("Battle");
     auto* player = g.game().FindWithTag("Player")->GetComponent<BPCondition>();
     for (int i = 0; i < 5; ++i) {
       if (i == 4 && c.stage == 15) player->SkillGet = 1;
@@ -417,12 +386,10 @@ TEST(StageClear, AreaBossTalksOpenOnlyOnDifficultyOne) {
 
 TEST(StageClear, TheEndingChangesTheMusicAndThinsTheMaster) {
   BattleGame g;
-  int presses = 0;
-  RegisterTalkingBattle(g, &presses);
   g.slots()[0] = 64;
   g.slots()[1] = 65;
   g.slots()[2] = 1;
-  g.game().LoadSceneNow("TalkingBattle");
+  g.game().LoadSceneNow("Battle");
   g.op().TalkingCount = 7;
   ClearStage(g);
   EXPECT_EQ(g.op().TalkingStage, 65);

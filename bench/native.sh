@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Native figures, under a virtual X display (xvfb-run):
+#  - start-up to the first frame presented, and peak memory, of the game's window (title
+#    scene) beside the floor: bench/native/Floor.cpp, SDL2 + SDL2_ttf drawing the same line
+#    in the same font; both with the pure-CPU software renderer (SDL_HINT_FRAMEBUFFER_ACCELERATION
+#    "0") and with SDL's default renderer;
+#  - frame time over 600 frames of a Grassland boss battle (stage 15, difficulty 1) and of the
+#    busier synthetic stress scene (bench/native/StressScene.cpp): median and 99th percentile,
+#    as a share of the 16.7 ms budget. A frame is the work between two presents: events,
+#    steps, drawing and the present itself, not the wait for the next frame.
+# Start-up is timed from just before the program is started to the moment its first frame
+# was presented (the program prints that moment); the figure is the median of the runs.
+# Usage: bench/native.sh [build dir, configured with -DMIKIRI_BENCH=ON] [runs]
+set -euo pipefail
+build=${1:-build/bench}
+runs=${2:-15}
+floor="$build/bench/mikiri_floor"
+game="$build/bench/mikiri_native_run"
+for b in "$floor" "$game"; do
+  [ -x "$b" ] || { echo "native.sh: build $b first (cmake -DMIKIRI_BENCH=ON)" >&2; exit 1; }
+done
+font=$(fc-match -f '%{file}' 'IPAGothic:lang=ja')
+
+if [ -z "${MIKIRI_IN_XVFB:-}" ]; then
+  MIKIRI_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
+fi
+
+# Milliseconds from start to first frame, one run.
+first_frame_ms() {
+  local start end
+  start=$(date +%s%N)
+  end=$("$@" 2>&1 >/dev/null | sed -n 's/.*first-frame unix-ns=\([0-9]*\).*/\1/p')
+  [ -n "$end" ] || { echo "native.sh: no first frame from $*" >&2; exit 1; }
+  echo $(((end - start) / 1000))
+}
+
+median_ms() {  # microsecond figures on standard input
+  sort -n | awk '{a[NR]=$1} END {m=a[int((NR+1)/2)]; printf "%.1f", m/1000}'
+}
+
+peak_kib() {
+  /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident set size/ {gsub(/ /,"",$2); print $2}'
+}
+
+printf '%-10s %-8s %16s %14s\n' renderer program "first frame ms" "peak MiB"
+for mode in software default; do
+  flag=""
+  [ "$mode" = software ] && flag="--software"
+  for prog in floor mikiri; do
+    if [ "$prog" = floor ]; then cmd=("$floor" "$font" $flag --frames 1)
+    else cmd=("$game" $flag --mute --timing --frames 1); fi
+    "${cmd[@]}" >/dev/null 2>&1 || true  # warm the file cache
+    ms=$(for _ in $(seq "$runs"); do first_frame_ms "${cmd[@]}"; done | median_ms)
+    # Memory over a short run of 120 frames, past the start-up.
+    if [ "$prog" = floor ]; then mem=("$floor" "$font" $flag --frames 120)
+    else mem=("$game" $flag --mute --frames 120); fi
+    kib=$(peak_kib "${mem[@]}")
+    printf '%-10s %-8s %16s %14s\n' "$mode" "$prog" "$ms" "$(awk -v k="$kib" 'BEGIN{printf "%.1f", k/1024}')"
+  done
+done
+
+echo
+echo "frame time over 600 frames, the floor (clear, one text, present):"
+for mode in software default; do
+  flag=""
+  [ "$mode" = software ] && flag="--software"
+  line=$("$floor" "$font" $flag --timing --frames 601 2>&1 | grep '^frame-time' || true)
+  echo "  $mode: ${line#frame-time }"
+done
+for scene in "--battle 15" "--stress"; do
+  echo
+  echo "frame time over 600 frames, ${scene#--}:"
+  for mode in software default; do
+    flag=""
+    [ "$mode" = software ] && flag="--software"
+    # shellcheck disable=SC2086
+    line=$("$game" $flag --mute $scene --timing --frames 601 2>&1 | grep '^frame-time' || true)
+    echo "  $mode: ${line#frame-time }"
+  done
+done

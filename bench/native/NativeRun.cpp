@@ -1,0 +1,68 @@
+// The game in its native window for the start-up, memory and frame-time figures
+// (bench/native.sh), until the program's own command line runs battles natively.
+// Usage: mikiri_native_run [--software] [--frames N] [--timing] [--mute] [--vsync]
+//                          [--battle STAGE [--difficulty D] | --stress]
+//                          [--screenshot FILE --after SECONDS]
+// --battle starts that battle as the map would; --stress plays a synthetic battle-like
+// scene with art of its own (StressScene.h). Otherwise the title shows.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/Session.h"
+#include "data/SaveJson.h"
+#include "native/StressScene.h"
+#include "platform/sdl/NativeApp.h"
+#include "scenes/BattleScene.h"
+
+int main(int argc, char** argv) {
+  mikiri::NativeOptions options;
+  options.vsync = false;
+  bool stress = false;
+  int battle = 0, difficulty = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--software") options.softwareRenderer = true;
+    if (a == "--timing") options.reportTiming = true;
+    if (a == "--mute") options.mute = true;
+    if (a == "--vsync") options.vsync = true;
+    if (a == "--stress") stress = true;
+    if (a == "--battle" && i + 1 < argc) battle = std::atoi(argv[++i]);
+    if (a == "--difficulty" && i + 1 < argc) difficulty = std::atoi(argv[++i]);
+    if (a == "--frames" && i + 1 < argc) options.exitAfterFrames = std::atoi(argv[++i]);
+    if (a == "--screenshot" && i + 1 < argc) options.screenshotFile = argv[++i];
+    if (a == "--after" && i + 1 < argc) options.screenshotAfter = std::atof(argv[++i]);
+  }
+  namespace fs = std::filesystem;
+  const fs::path scratch =
+      fs::temp_directory_path() / ("mikiri-native-run-" + std::to_string(::getpid()));
+  fs::create_directories(scratch / "data");
+  int code = 0;
+  {
+    mikiri::SessionOptions so{(scratch / "data").string(), 1, MIKIRI_ASSET_DIR};
+    if (stress) {
+      mikiri::WriteStressArt(scratch / "assets");
+      so.assetDir = (scratch / "assets").string();
+    }
+    mikiri::Session session(so);
+    mikiri::Game& game = session.game();
+    if (stress) {
+      game.RegisterScene("Stress", &mikiri::BuildStressScene);
+      game.LoadSceneNow("Stress");
+    } else if (battle != 0) {
+      // What the map does before a battle, then the switch.
+      auto* save = game.FindWithTag("data")->GetComponent<mikiri::SaveJson>();
+      save->SaveDataClass.SaveDataValue[1] = battle;
+      save->SaveDataClass.SaveDataValue[2] = difficulty;
+      save->SaveDataClassVer1.InfTower1[1] = -1;
+      game.RegisterScene("Battle", &mikiri::BuildBattleScene);
+      game.LoadSceneNow("Battle");
+    }
+    code = mikiri::RunNative(game, options);
+  }
+  std::error_code ec;
+  fs::remove_all(scratch, ec);
+  return code;
+}

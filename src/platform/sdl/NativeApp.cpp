@@ -1,0 +1,404 @@
+#include "platform/sdl/NativeApp.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "platform/Game.h"
+#include "platform/sdl/Fingers.h"
+#include "platform/sdl/KeyBindings.h"
+#include "platform/sdl/Renderer.h"
+#include "platform/sdl/Screenshot.h"
+#include "platform/sdl/SdlAudio.h"
+
+namespace mikiri {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// More steps than this in one frame and the game slows down instead of racing to catch up.
+constexpr int kMaxStepsPerFrame = 8;
+
+double Ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+std::string TimestampedName() {
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char buf[64];
+  std::strftime(buf, sizeof buf, "mikiri-%Y%m%d-%H%M%S.png", &local);
+  return buf;
+}
+
+class Window {
+ public:
+  Window(Game& game, const NativeOptions& options)
+      : game_(game), options_(options), log_(game.log()) {}
+  ~Window();
+  int Run();
+
+ private:
+  bool Open();
+  void HandleEvents();
+  void HandleKey(const SDL_KeyboardEvent& e);
+  void Pointer(int id, PointerEvent::Type type, Vec2 screen);
+  void SetBackground(bool background);
+  void UpdateScreenSize();
+  void Screenshot(const std::string& file);
+  void ReportTiming() const;
+
+  Game& game_;
+  const NativeOptions& options_;
+  Log& log_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<FrameRenderer> frame_;
+  std::unique_ptr<SdlAudio> ownAudio_;
+  AudioDevice* previousAudio_ = nullptr;
+  SdlAudio* audio_ = nullptr;
+  bool running_ = true;
+  bool minimised_ = false;
+  bool background_ = false;
+  bool frozen_ = false;  // debug freeze-frame
+  int pendingSteps_ = 0;
+  bool mouseDown_ = false;
+  FingerIds fingers_;
+  Vec2 pixelsPerWindowUnit_{1, 1};
+  std::vector<double> frameMs_;
+};
+
+Window::~Window() {
+  frame_.reset();
+  if (ownAudio_) {
+    game_.services().audio = previousAudio_;
+    ownAudio_.reset();
+  }
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool Window::Open() {
+  if (options_.softwareRenderer) {
+    // The software renderer alone still presents through OpenGL unless told not to.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  }
+  // Fingers come as touches only; the mouse is handled on its own.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    log_.Error("window: SDL cannot start its video: {}", SDL_GetError());
+    return false;
+  }
+  window_ =
+      SDL_CreateWindow("見切り剣士", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                       options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    log_.Error("window: cannot open one: {}", SDL_GetError());
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, 320, 180);
+  Uint32 flags = options_.softwareRenderer ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+  if (options_.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+  renderer_ = SDL_CreateRenderer(window_, -1, flags);
+  if (!renderer_ && !options_.softwareRenderer) {
+    log_.Info("window: no accelerated renderer ({}); drawing in software", SDL_GetError());
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!renderer_) {
+    log_.Error("window: cannot draw into it: {}", SDL_GetError());
+    return false;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  log_.Info("window: {} renderer{}", info.name ? info.name : "?",
+            info.flags & SDL_RENDERER_PRESENTVSYNC ? ", vsync" : "");
+  frame_ = std::make_unique<FrameRenderer>(renderer_, log_);
+  UpdateScreenSize();
+  return true;
+}
+
+void Window::UpdateScreenSize() {
+  int pw = 0, ph = 0, ww = 0, wh = 0;
+  SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (pw <= 0 || ph <= 0) return;
+  game_.SetScreenSize({static_cast<float>(pw), static_cast<float>(ph)});
+  if (ww > 0 && wh > 0)
+    pixelsPerWindowUnit_ = {static_cast<float>(pw) / static_cast<float>(ww),
+                            static_cast<float>(ph) / static_cast<float>(wh)};
+}
+
+void Window::SetBackground(bool background) {
+  if (background == background_) return;
+  background_ = background;
+  game_.NotifyPause(background);
+}
+
+void Window::Pointer(int id, PointerEvent::Type type, Vec2 screen) {
+  game_.DispatchPointer({id, type, screen});
+}
+
+void Window::HandleKey(const SDL_KeyboardEvent& e) {
+  const bool down = e.type == SDL_KEYDOWN;
+  const SDL_Keycode key = e.keysym.sym;
+  if (down && e.repeat) return;
+  if (down && key == SDLK_F11) {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  if (down && key == SDLK_F12) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        options_.screenshotDir.empty() ? fs::current_path() : fs::path(options_.screenshotDir);
+    Screenshot((dir / TimestampedName()).string());
+    return;
+  }
+#ifndef NDEBUG
+  if (down && key == SDLK_F9) {
+    frozen_ = !frozen_;
+    log_.Info("debug: {}", frozen_ ? "frozen (F10 steps once, F9 runs on)" : "running");
+    return;
+  }
+  if (down && key == SDLK_F10) {
+    if (frozen_) ++pendingSteps_;
+    return;
+  }
+#endif
+  const std::string name = SDL_GetKeyName(key);
+  if (name.empty()) return;
+  game_.QueueKey(name, down);
+  if (down)
+    PressBoundKey(game_, name);
+  else
+    ReleaseBoundKey(game_, name);
+}
+
+void Window::HandleEvents() {
+  using T = PointerEvent::Type;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        running_ = false;
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        SetBackground(true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        SetBackground(false);
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            UpdateScreenSize();
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN:
+            minimised_ = true;
+            SetBackground(true);
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            minimised_ = false;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            SetBackground(true);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            SetBackground(false);
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        HandleKey(e.key);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        mouseDown_ = e.type == SDL_MOUSEBUTTONDOWN;
+        Pointer(0, mouseDown_ ? T::Down : T::Up,
+                {static_cast<float>(e.button.x) * pixelsPerWindowUnit_.x,
+                 static_cast<float>(e.button.y) * pixelsPerWindowUnit_.y});
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+        Pointer(0, T::Move,
+                {static_cast<float>(e.motion.x) * pixelsPerWindowUnit_.x,
+                 static_cast<float>(e.motion.y) * pixelsPerWindowUnit_.y});
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        const int id = e.type == SDL_FINGERDOWN ? fingers_.Down(e.tfinger.fingerId)
+                       : e.type == SDL_FINGERUP ? fingers_.Up(e.tfinger.fingerId)
+                                                : fingers_.Find(e.tfinger.fingerId);
+        if (id < 0) break;
+        // Touch positions come from 0 to 1 across the window.
+        const Vec2 size = game_.screenSize();
+        const Vec2 at{e.tfinger.x * size.x, e.tfinger.y * size.y};
+        Pointer(id,
+                e.type == SDL_FINGERDOWN ? T::Down
+                : e.type == SDL_FINGERUP ? T::Up
+                                         : T::Move,
+                at);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void Window::Screenshot(const std::string& file) {
+  std::string error;
+  if (SaveScreenshot(game_, file, error)) {
+    std::error_code ec;
+    const auto full = std::filesystem::absolute(file, ec);
+    log_.Info("screenshot saved to {}", ec ? file : full.string());
+  } else {
+    log_.Error("screenshot not saved: {}", error);
+  }
+}
+
+void Window::ReportTiming() const {
+  if (frameMs_.empty()) return;
+  std::vector<double> sorted = frameMs_;
+  std::sort(sorted.begin(), sorted.end());
+  const double median = sorted[sorted.size() / 2];
+  const double p99 = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+  constexpr double kBudget = 1000.0 / 60.0;
+  std::fprintf(stderr,
+               "frame-time frames=%zu median-ms=%.3f p99-ms=%.3f max-ms=%.3f "
+               "median-share=%.1f%% p99-share=%.1f%%\n",
+               sorted.size(), median, p99, sorted.back(), 100 * median / kBudget,
+               100 * p99 / kBudget);
+}
+
+int Window::Run() {
+  const auto started = Clock::now();
+  if (!Open()) return 1;
+
+  const uint64_t startStep = game_.time().step();
+  const auto screenshotSteps =
+      static_cast<uint64_t>(std::max(0.0, options_.screenshotAfter) * 60.0 + 0.5);
+  int refresh = 60;
+  SDL_DisplayMode mode{};
+  if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+    refresh = mode.refresh_rate;
+  const auto frameLength =
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / refresh));
+
+  double accumulator = 0;
+  auto last = Clock::now();
+  auto nextFrame = last;
+  int frames = 0;
+  while (running_) {
+    const auto frameStart = Clock::now();
+    HandleEvents();
+    if (!running_) break;
+
+    const double elapsed = std::min(0.25, std::chrono::duration<double>(frameStart - last).count());
+    last = frameStart;
+    int steps = 0;
+    if (!minimised_) {
+      if (frozen_) {
+        steps = pendingSteps_;
+        pendingSteps_ = 0;
+        accumulator = 0;
+      } else {
+        accumulator += elapsed;
+        while (accumulator >= Time::kStep && steps < kMaxStepsPerFrame) {
+          accumulator -= Time::kStep;
+          ++steps;
+        }
+        if (steps == kMaxStepsPerFrame) accumulator = 0;
+      }
+    }
+    for (int i = 0; i < steps; ++i) game_.Step();
+    if (audio_) audio_->SetMuted(options_.mute || game_.muted());
+
+    if (!options_.screenshotFile.empty() && game_.time().step() - startStep >= screenshotSteps) {
+      std::string error;
+      if (!SaveScreenshot(game_, options_.screenshotFile, error)) {
+        log_.Error("screenshot not saved: {}", error);
+        return 1;
+      }
+      log_.Info("screenshot saved to {}", options_.screenshotFile);
+      return 0;
+    }
+
+    if (minimised_) {
+      SDL_WaitEventTimeout(nullptr, 100);  // nothing to draw; don't spin
+      last = Clock::now();
+      continue;
+    }
+    frame_->Draw(game_);
+    SDL_RenderPresent(renderer_);
+    const auto presented = Clock::now();
+    ++frames;
+    if (frames == 1) {
+      if (options_.reportTiming) {
+        const auto unixNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+        std::fprintf(stderr, "first-frame unix-ns=%lld run-ms=%.2f\n",
+                     static_cast<long long>(unixNs), Ms(presented - started));
+      }
+      // Sound comes after the first picture: opening the device and making the clips
+      // should not keep the window blank. Nothing has stepped yet, so nothing was lost.
+      audio_ = dynamic_cast<SdlAudio*>(&game_.audio());
+      if (!audio_) {
+        ownAudio_ = std::make_unique<SdlAudio>(log_, !options_.mute);
+        previousAudio_ = game_.services().audio;
+        game_.services().audio = ownAudio_.get();
+        audio_ = ownAudio_.get();
+      }
+      last = Clock::now();
+      nextFrame = last;
+    } else {
+      frameMs_.push_back(Ms(presented - frameStart));
+    }
+    if (options_.exitAfterFrames > 0 && frames >= options_.exitAfterFrames) break;
+
+    // Paced to the display's rate whatever the renderer says: with a working vsync the
+    // present has already waited and this never sleeps; the software renderer claims vsync
+    // but does not wait.
+    nextFrame += frameLength;
+    const auto now = Clock::now();
+    if (nextFrame > now)
+      std::this_thread::sleep_until(nextFrame);
+    else
+      nextFrame = now;  // late: start again from here
+  }
+  if (options_.reportTiming) ReportTiming();
+  return 0;
+}
+
+}  // namespace
+
+int RunNative(Game& game, const NativeOptions& options) {
+  Window window(game, options);
+  return window.Run();
+}
+
+std::unique_ptr<AudioDevice> MakeNativeAudio(Log& log, bool mute) {
+  return std::make_unique<SdlAudio>(log, !mute);
+}
+
+}  // namespace mikiri
