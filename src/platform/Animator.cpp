@@ -7,6 +7,18 @@
 
 namespace mikiri {
 
+AnimState MakeAnimState(std::string name, float length, bool loop, std::string next,
+                        std::vector<AnimKey> keys, std::vector<AnimEvent> events) {
+  AnimState s;
+  s.name = std::move(name);
+  s.length = length;
+  s.loop = loop;
+  s.next = std::move(next);
+  s.keys = std::move(keys);
+  s.events = std::move(events);
+  return s;
+}
+
 void Animator::AddState(AnimState state) {
   std::sort(state.keys.begin(), state.keys.end(),
             [](const AnimKey& a, const AnimKey& b) { return a.t < b.t; });

@@ -35,6 +35,11 @@ struct AnimState {
   std::vector<AnimEvent> events;
 };
 
+// A state in one line: its name, length, whether it loops, the state after it, its poses and
+// its events.
+AnimState MakeAnimState(std::string name, float length, bool loop, std::string next,
+                        std::vector<AnimKey> keys, std::vector<AnimEvent> events = {});
+
 struct AnimTransition {
   std::string from;  // empty: from any state
   std::string to;

@@ -32,18 +32,6 @@ AnimKey Key(float t, Vec3 offset = {}, Color tint = {}) {
   return k;
 }
 
-AnimState State(std::string name, float length, bool loop, std::string next,
-                std::vector<AnimKey> keys, std::vector<AnimEvent> events = {}) {
-  AnimState s;
-  s.name = std::move(name);
-  s.length = length;
-  s.loop = loop;
-  s.next = std::move(next);
-  s.keys = std::move(keys);
-  s.events = std::move(events);
-  return s;
-}
-
 AnimTransition OnTrigger(const std::string& to) {
   AnimTransition t;
   t.to = to;
@@ -80,19 +68,21 @@ void BuildMonster(SceneObject& root) {
   auto& status = root.AddComponent<EStatus>();
   auto& anim = root.AddComponent<Animator>();
   anim.SetTarget(&sprite);
-  anim.AddState(State("Idle", 1.2f, true, "", {Key(0), Key(0.6f, {0, 0.08f, 0}), Key(1.2f)}));
+  anim.AddState(
+      MakeAnimState("Idle", 1.2f, true, "", {Key(0), Key(0.6f, {0, 0.08f, 0}), Key(1.2f)}));
   // A lunge toward the player for the first attack, a rear-up for the second, a crouch
   // for the third.
   auto attack = [](std::string name, Vec3 pose) {
-    return State(std::move(name), 0.4f, false, "Idle", {Key(0), Key(0.15f, pose), Key(0.4f)});
+    return MakeAnimState(std::move(name), 0.4f, false, "Idle",
+                         {Key(0), Key(0.15f, pose), Key(0.4f)});
   };
   anim.AddState(attack("EATK", {-0.5f, 0, 0}));
   anim.AddState(attack("EATK1", {-0.5f, 0, 0}));
   anim.AddState(attack("EATK2", {0, 0.5f, 0}));
   anim.AddState(attack("EATK3", {0.2f, -0.3f, 0}));
-  anim.AddState(State("Death", kDeathSeconds, false, "",
-                      {Key(0), Key(kDeathSeconds, {0.5f, -0.5f, 0}, {1, 1, 1, 0})},
-                      {Event(kDeathSeconds, [&status] { status.EnemyDestroy(); })}));
+  anim.AddState(MakeAnimState("Death", kDeathSeconds, false, "",
+                              {Key(0), Key(kDeathSeconds, {0.5f, -0.5f, 0}, {1, 1, 1, 0})},
+                              {Event(kDeathSeconds, [&status] { status.EnemyDestroy(); })}));
   for (const char* trigger : {"EATK", "EATK1", "EATK2", "EATK3", "Death"})
     anim.AddTransition(OnTrigger(trigger));
   anim.SetDefaultState("Idle");
@@ -190,11 +180,12 @@ void BuildEffect(SceneObject& root, const EffectTemplate& row) {
     anim.SetTarget(&body);
     const Vec3 from{row.moveFrom.x, row.moveFrom.y, 0};
     const Vec3 to{row.moveTo.x, row.moveTo.y, 0};
-    anim.AddState(State("Idle", 1, true, "", {Key(0)}));
+    anim.AddState(MakeAnimState("Idle", 1, true, "", {Key(0)}));
     BAniFunction* relay = root.GetComponent<BAniFunction>();
-    anim.AddState(State("Move", kMoveDelay + kMoveSeconds, false, "Idle",
-                        {Key(0, from), Key(kMoveDelay, from), Key(kMoveDelay + kMoveSeconds, to)},
-                        {Event(kMoveDelay, [relay] { relay->attackhash_0(); })}));
+    anim.AddState(
+        MakeAnimState("Move", kMoveDelay + kMoveSeconds, false, "Idle",
+                      {Key(0, from), Key(kMoveDelay, from), Key(kMoveDelay + kMoveSeconds, to)},
+                      {Event(kMoveDelay, [relay] { relay->attackhash_0(); })}));
     anim.AddTransition(OnTrigger("Move"));
     anim.SetDefaultState("Idle");
   }

@@ -228,18 +228,6 @@ void AddStrikes(SceneObject& effect, SceneObject& striking, const Strikes& strik
 
 // ---- animation helpers ----
 
-AnimState State(std::string name, float length, bool loop, std::string next,
-                std::vector<AnimKey> keys, std::vector<AnimEvent> events = {}) {
-  AnimState s;
-  s.name = std::move(name);
-  s.length = length;
-  s.loop = loop;
-  s.next = std::move(next);
-  s.keys = std::move(keys);
-  s.events = std::move(events);
-  return s;
-}
-
 AnimTransition OnTrigger(std::string from, std::string to, std::string trigger) {
   AnimTransition t;
   t.from = std::move(from);
@@ -400,10 +388,10 @@ void BuildCrossSlash(SceneObject& box) {
   AddSound(cross, "CrossSlash");
   auto& anim = cross.AddComponent<Animator>();
   anim.SetTarget(&cross);
-  anim.AddState(State("Idle", 1, true, "", {}));
-  anim.AddState(State("CrossATK", 0.4f, false, "Idle",
-                      {Key(0, {0.4f, 0.4f, 1}, Color::Rgb(0xffffff)),
-                       Key(0.4f, {1.3f, 1.3f, 1}, Color::Rgb(0xa0d0ff, 0))}));
+  anim.AddState(MakeAnimState("Idle", 1, true, "", {}));
+  anim.AddState(MakeAnimState("CrossATK", 0.4f, false, "Idle",
+                              {Key(0, {0.4f, 0.4f, 1}, Color::Rgb(0xffffff)),
+                               Key(0.4f, {1.3f, 1.3f, 1}, Color::Rgb(0xa0d0ff, 0))}));
   anim.AddTransition(OnTrigger("", "CrossATK", "CrossATK"));
   // The wave flies over the player's head and into the monster's body: the A and B cross
   // attacks fire it from the panel the hop left, so it passes the panel the player lands on.
@@ -451,35 +439,37 @@ void BuildPlayerAnimator(SceneObject& sprite) {
   anim.SetTarget(&sprite);
   const Color white = Color::Rgb(0xffffff);
 
-  anim.AddState(State("PIdle", 1.2f, true, "",
-                      {Pose(0, "Idle"), Pose(0.6f, "Idle", {0, 0.03f, 0}), Pose(1.2f, "Idle")}));
-  anim.AddState(State("PStep", 0.1f, true, "", {Pose(0, "Step", {}, -8)}));
-  anim.AddState(State("PHop", 0.2f, true, "", {Pose(0, "Hop")}));
-  anim.AddState(State("PJump", 0.3f, true, "", {Pose(0, "Jump")}));
   anim.AddState(
-      State("PJumpATK", 0.4f, false, "PJump", {Pose(0, "Attack"), Pose(0.4f, "Attack", {}, -360)}));
+      MakeAnimState("PIdle", 1.2f, true, "",
+                    {Pose(0, "Idle"), Pose(0.6f, "Idle", {0, 0.03f, 0}), Pose(1.2f, "Idle")}));
+  anim.AddState(MakeAnimState("PStep", 0.1f, true, "", {Pose(0, "Step", {}, -8)}));
+  anim.AddState(MakeAnimState("PHop", 0.2f, true, "", {Pose(0, "Hop")}));
+  anim.AddState(MakeAnimState("PJump", 0.3f, true, "", {Pose(0, "Jump")}));
+  anim.AddState(MakeAnimState("PJumpATK", 0.4f, false, "PJump",
+                              {Pose(0, "Attack"), Pose(0.4f, "Attack", {}, -360)}));
   anim.AddState(
-      State("PATK", 0.3f, false, "PIdle",
-            {Pose(0, "Attack"), Pose(0.1f, "Attack", {0.3f, 0, 0}), Pose(0.3f, "Attack")}));
+      MakeAnimState("PATK", 0.3f, false, "PIdle",
+                    {Pose(0, "Attack"), Pose(0.1f, "Attack", {0.3f, 0, 0}), Pose(0.3f, "Attack")}));
   anim.AddState(
-      State("PKirisaki", 0.8f, false, "PIdle",
-            {Pose(0, "Attack", {}, 0, white),
-             Pose(0.7f, "Attack", {}, 0, Color::Rgb(0xffffff, 0.2f)), Pose(0.8f, "Idle")}));
-  anim.AddState(State("PGarde", 1, true, "", {Pose(0, "Guard")}));
+      MakeAnimState("PKirisaki", 0.8f, false, "PIdle",
+                    {Pose(0, "Attack", {}, 0, white),
+                     Pose(0.7f, "Attack", {}, 0, Color::Rgb(0xffffff, 0.2f)), Pose(0.8f, "Idle")}));
+  anim.AddState(MakeAnimState("PGarde", 1, true, "", {Pose(0, "Guard")}));
   // The flinch hands everything back at its end; nothing but the fall cuts it short.
-  anim.AddState(State(
+  anim.AddState(MakeAnimState(
       "PDM", 0.5f, false, "PIdle",
       {Pose(0, "Hurt", {-0.2f, 0, 0}, 0, Color::Rgb(0xff6060)), Pose(0.5f, "Hurt", {}, 0, white)},
       {{0.05f, [e] { e->pdmanireset(); }},
        {0.5f, [e] { e->panidmonfalse(); }},
        {0.5f, [e] { e->patkpostrue(); }},
        {0.5f, [e] { e->pmovepostrue(); }}}));
-  anim.AddState(State("PDeath", 0.6f, false, "",
-                      {Pose(0, "Hurt"), Pose(0.6f, "Fallen", {}, 0, Color::Rgb(0x808080))}));
-  anim.AddState(State("LVUP", 0.6f, false, "PIdle",
-                      {Pose(0, "Idle", {}, 0, Color::Rgb(0xfff080)), Pose(0.6f, "Idle")}));
-  anim.AddState(State("SkillUP", 0.6f, false, "PIdle",
-                      {Pose(0, "Idle", {}, 0, Color::Rgb(0x80ffff)), Pose(0.6f, "Idle")}));
+  anim.AddState(
+      MakeAnimState("PDeath", 0.6f, false, "",
+                    {Pose(0, "Hurt"), Pose(0.6f, "Fallen", {}, 0, Color::Rgb(0x808080))}));
+  anim.AddState(MakeAnimState("LVUP", 0.6f, false, "PIdle",
+                              {Pose(0, "Idle", {}, 0, Color::Rgb(0xfff080)), Pose(0.6f, "Idle")}));
+  anim.AddState(MakeAnimState("SkillUP", 0.6f, false, "PIdle",
+                              {Pose(0, "Idle", {}, 0, Color::Rgb(0x80ffff)), Pose(0.6f, "Idle")}));
   anim.SetDefaultState("PIdle");
 
   const std::array<const char*, 11> everyState{"PIdle",    "PStep", "PHop",      "PJump",
