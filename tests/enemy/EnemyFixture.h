@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/MiniBattle.h"
+
 #include <functional>
 #include <string>
 
@@ -55,27 +57,9 @@ struct EnemyGame : DataGame {
 
   void Build(Game& g) {
     RegisterEnemyTemplates(g.resources());
-    SceneObject& camera = g.CreateObject("Main Camera");
-    camera.tag = "MainCamera";
-    camera.localPosition = {-10, 0, -10};
-    camera.AddComponent<Camera>();
-
-    canvas = &g.CreateObject("Canvas");
-    canvas->tag = "Canvas";
-    canvas->AddComponent<Canvas>();
-    canvas->AddComponent<RectTransform>().Stretch();
-    SceneObject& hp = g.CreateObject("HPSlider", canvas);
-    hp.AddComponent<Slider>();
-    g.CreateObject("HPTx", &hp).AddComponent<Text>();
-    sp = &g.CreateObject("SPSlider", canvas).AddComponent<Slider>();
-    sp->value = 1;
-    g.CreateObject("LvTx", canvas).AddComponent<Text>();
-    g.CreateObject("GDTx", canvas).AddComponent<Text>();
-    SceneObject& pool = g.CreateObject("Pool", canvas);
-    pool.AddComponent<RectTransform>().Stretch();
-    MakeDamageNumberPool(pool);
-    SceneObject& row = g.CreateObject("AllSkillButton", canvas);
-    for (const char* name : {"Skill1", "Skill2", "Skill3", "Skill4"}) g.CreateObject(name, &row);
+    const test::MiniBattleCanvas mini = test::BuildMiniBattleCanvas(g);
+    canvas = mini.canvas;
+    sp = mini.sp;
 
     SceneObject& stage = g.CreateObject("Stage");
     stage.tag = "Stage";
