@@ -124,8 +124,6 @@ int main(int argc, char** argv) {
     std::cerr << "mikiri: cannot find a data directory for the saves; give one with --data-dir\n";
     return 1;
   }
-  if (!opt.headless) std::cerr << "mikiri: this build has no window yet; running headless\n";
-
   const bool startBattle = app.count("--battle") > 0;
   if (startBattle && !mikiri::IsBattleStage(opt.battle)) {
     std::cerr << "mikiri: --battle: no battle " << opt.battle
