@@ -145,7 +145,7 @@ void BuildEffect(SceneObject& root, const EffectTemplate& row) {
   auto& markRenderer = mark.AddComponent<SpriteRenderer>();
   markRenderer.sprite = Sprite{"Effect/Mark", "Mark"};
   markRenderer.size = size;
-  markRenderer.color = {row.color.r, row.color.g, row.color.b, 0.35f};
+  markRenderer.color = {row.color.r, row.color.g, row.color.b, 0.6f};
   markRenderer.sortingOrder = 2;
 
   SceneObject& hitBox = body.AddChild("HitBox");
