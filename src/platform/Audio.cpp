@@ -9,6 +9,10 @@ void RecordingAudio::Play(const AudioSource& source, bool oneShot, bool muted) {
       {source.object().name, source.clip, source.game().time().step(), oneShot, muted});
 }
 
+void RecordingAudio::Stop(const AudioSource& source) {
+  stops_.emplace_back(source.object().name, source.game().time().step());
+}
+
 std::vector<SoundPlay> RecordingAudio::Take() {
   std::vector<SoundPlay> out(plays_.begin() + static_cast<std::ptrdiff_t>(taken_), plays_.end());
   taken_ = plays_.size();

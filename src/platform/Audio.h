@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/SceneObject.h"
@@ -30,13 +31,17 @@ struct SoundPlay {
 class RecordingAudio : public AudioDevice {
  public:
   void Play(const AudioSource& source, bool oneShot, bool muted) override;
-  void Stop(const AudioSource&) override {}
+  void Stop(const AudioSource& source) override;
   // Plays since the last call.
   std::vector<SoundPlay> Take();
   const std::vector<SoundPlay>& all() const { return plays_; }
+  // Sources stopped, by object name, with the step (a Play that restarts a source stops it
+  // first, so it shows here too).
+  const std::vector<std::pair<std::string, uint64_t>>& stops() const { return stops_; }
 
  private:
   std::vector<SoundPlay> plays_;
+  std::vector<std::pair<std::string, uint64_t>> stops_;
   size_t taken_ = 0;
 };
 
