@@ -20,7 +20,9 @@ void EEffect::Awake() {
     collider_ = hitBox_->GetComponent<BAniCollider>();
     if (area_) area_->enabled = false;
   }
+  art_ = object().Find("Body/HitBox/Art");
   if (mark_) mark_->SetActive(false);
+  if (art_) art_->SetActive(false);
 }
 
 void EEffect::Update(float dt) {
@@ -40,6 +42,10 @@ void EEffect::Update(float dt) {
             hitBox_->localPosition + Vec3{row->velocity.x * dt, row->velocity.y * dt, 0};
       movedThisStrike_ = true;
     }
+    // Particles fly on their own; their picture follows them.
+    if (activeStrike_ >= 0 && art_ && !area_)
+      art_->localPosition =
+          art_->localPosition + Vec3{row->velocity.x * dt, row->velocity.y * dt, 0};
   }
   if (!running_) return;
   if (activeStrike_ >= 0 && elapsed_ + kTimeSlack >= strikeEnd_) EndStrike();
@@ -66,6 +72,10 @@ void EEffect::StartStrike(int strike) {
   strikeEnd_ = row->showAfter + static_cast<float>(strike) * row->hitEvery + row->activeFor;
   movedThisStrike_ = false;
   if (collider_ && (strike > 0 || row->selfArm)) collider_->attackhash_0();
+  if (art_) {
+    art_->localPosition = {0, 0, 0};
+    art_->SetActive(true);
+  }
   if (!hitBox_) return;
   const Vec2 at = row->boxOffset + row->shift * static_cast<float>(strike);
   hitBox_->localPosition = {at.x, at.y, 0};
@@ -76,10 +86,12 @@ void EEffect::StartStrike(int strike) {
 void EEffect::EndStrike() {
   activeStrike_ = -1;
   if (area_) area_->enabled = false;
+  if (art_) art_->SetActive(false);
 }
 
 void EEffect::Finish() {
   running_ = false;
+  if (art_) art_->SetActive(false);
   if (mark_) mark_->SetActive(false);
 }
 

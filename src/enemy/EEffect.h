@@ -36,6 +36,7 @@ class EEffect : public Behaviour {
   ParticleEffect* visual_ = nullptr;
   SceneObject* mark_ = nullptr;
   SceneObject* hitBox_ = nullptr;
+  SceneObject* art_ = nullptr;  // the hit box's picture, shown while a strike is live
   TriggerArea* area_ = nullptr;
   ParticleEffect* particles_ = nullptr;
   BAniCollider* collider_ = nullptr;

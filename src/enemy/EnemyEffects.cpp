@@ -51,7 +51,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .showAfter = 0,
      .activeFor = 0.62f,
      .color = kSonicBlue,
-     .reaches = kPanelA | kPanelC},
+     .reaches = kPanelA | kPanelC,
+     .art = "Effect/Ultrasonic"},
     // A blade of air flies straight across every panel at body height.
     {.loader = L::SetSonicstraight,
      .path = "Prefabs/Effect/Grassland/SonicBoom",
@@ -64,7 +65,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .showAfter = 0,
      .activeFor = 0.614f,
      .color = kWindWhite,
-     .reaches = kPanelAll},
+     .reaches = kPanelAll,
+     .art = "Effect/SonicBoom"},
     // Scales rain from above the spot where the player stood.
     {.loader = L::SetScales,
      .path = "Prefabs/Effect/Grassland/Scales",
@@ -79,7 +81,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .activeFor = 0.75f,
      .particles = 3,
      .color = kLeafGreen,
-     .reaches = kPanelPlaced},
+     .reaches = kPanelPlaced,
+     .art = "Effect/Scale"},
     // A blade of air that starts high over the front panel and dives to the back.
     {.loader = L::SetSonicUptoDown,
      .path = "Prefabs/Effect/Grassland/SonicBoomUptoDown",
@@ -92,7 +95,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .showAfter = 0,
      .activeFor = 0.81f,
      .color = kWindWhite,
-     .reaches = kPanelC | kPanelB},
+     .reaches = kPanelC | kPanelB,
+     .art = "Effect/SonicBoom"},
     // A whirlwind on the front panel; carried by "Move" it sweeps to the back.
     {.loader = L::SetCyclone,
      .path = "Prefabs/Effect/Grassland/Cyclone",
@@ -108,7 +112,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .moveTo = {-4, 0},
      .color = kWindWhite,
      .reaches = kPanelA,
-     .reachesMoving = kPanelAll},
+     .reachesMoving = kPanelAll,
+     .art = "Effect/Cyclone"},
     // Two blades of air, one after the other.
     {.loader = L::SetSonicTwo,
      .path = "Prefabs/Effect/Grassland/SonicBoomtwo",
@@ -124,7 +129,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .hitEvery = 0.7f,
      .magnification = 0.75f,
      .color = kWindWhite,
-     .reaches = kPanelAll},
+     .reaches = kPanelAll,
+     .art = "Effect/SonicBoom"},
     // A blade of air that skims the front panels and rises over the back one.
     {.loader = L::SetSonicDowntoUp,
      .path = "Prefabs/Effect/Grassland/SonicBoomDowntoUp",
@@ -137,7 +143,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .showAfter = 0,
      .activeFor = 0.72f,
      .color = kWindWhite,
-     .reaches = kPanelA | kPanelC},
+     .reaches = kPanelA | kPanelC,
+     .art = "Effect/SonicBoom"},
     // Three blades of air.
     {.loader = L::SetSonicThree,
      .path = "Prefabs/Effect/Grassland/SonicBoomthree",
@@ -153,7 +160,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .hitEvery = 0.7f,
      .magnification = 0.6f,
      .color = kWindWhite,
-     .reaches = kPanelAll},
+     .reaches = kPanelAll,
+     .art = "Effect/SonicBoom"},
     // A flurry of three slashes over the front and middle panels.
     {.loader = L::SetContinuityslash,
      .path = "Prefabs/Effect/Grassland/Continuityslash",
@@ -168,7 +176,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .hitEvery = 0.1f,
      .magnification = 0.5f,
      .color = kSteelGrey,
-     .reaches = kPanelA | kPanelC},
+     .reaches = kPanelA | kPanelC,
+     .art = "Effect/ClawSlash"},
     // Jaws close on the spot where the player stood.
     {.loader = L::SetBitePaticle,
      .path = "Prefabs/Effect/Grassland/BitePaticle",
@@ -180,7 +189,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .showAfter = 0.2f,
      .activeFor = 0.15f,
      .color = kBiteRed,
-     .reaches = kPanelPlaced},
+     .reaches = kPanelPlaced,
+     .art = "Effect/Bite"},
     // A rock drops from above the spot where the player stood.
     {.loader = L::SetRockParticle,
      .path = "Prefabs/Effect/Grassland/RockParticle",
@@ -195,7 +205,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .activeFor = 1.1f,
      .particles = 2,
      .color = kRockBrown,
-     .reaches = kPanelPlaced},
+     .reaches = kPanelPlaced,
+     .art = "Effect/Rock"},
     // A cloud of poison drifts over the front and middle panels.
     {.loader = L::SetPoisonFog,
      .path = "Prefabs/Effect/Grassland/PoisonFog",
@@ -210,7 +221,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .activeFor = 1,
      .particles = 12,
      .color = kPoisonPurple,
-     .reaches = kPanelA | kPanelC},
+     .reaches = kPanelA | kPanelC,
+     .art = "Effect/PoisonCloud"},
     // Great jaws close over the front and middle panels.
     {.loader = L::SetBigBitePaticle,
      .path = "Prefabs/Effect/Grassland/BigBitePaticle",
@@ -222,7 +234,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .showAfter = 0.25f,
      .activeFor = 0.15f,
      .color = kBiteRed,
-     .reaches = kPanelA | kPanelC},
+     .reaches = kPanelA | kPanelC,
+     .art = "Effect/Bite"},
     // A trumpet, then the camera's flash over the middle and back panels.
     {.loader = L::Setcameraman,
      .path = "Prefabs/Effect/Grassland/Cameraman",
@@ -234,7 +247,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .showAfter = 1.95f,
      .activeFor = 0.1f,
      .color = kFlashYellow,
-     .reaches = kPanelC | kPanelB},
+     .reaches = kPanelC | kPanelB,
+     .art = "Effect/Flash"},
     // The Grassland boss's tornado, on a drawn panel or on the player.
     {.loader = L::SetBigCyclone,
      .path = "Prefabs/Effect/Grassland/BigCyclone",
@@ -246,7 +260,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .showAfter = 0.3f,
      .activeFor = 1,
      .color = kWindWhite,
-     .reaches = kPanelPlaced},
+     .reaches = kPanelPlaced,
+     .art = "Effect/Cyclone"},
 
     // ---- Volcano ----
     // A whirl of fire on the middle panel.

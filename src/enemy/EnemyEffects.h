@@ -115,6 +115,8 @@ struct EffectTemplate {
   // Panels reached when fired from its own position, and when carried by "Move".
   uint8_t reaches = kPanelNone;
   uint8_t reachesMoving = kPanelNone;
+  // A picture on the hit box, shown while a strike is live and tinted with `color`.
+  const char* art = nullptr;
 };
 
 // The Move animation: it waits this long, then carries the effect for kMoveSeconds.

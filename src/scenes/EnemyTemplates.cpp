@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -174,6 +175,18 @@ void BuildEffect(SceneObject& root, const EffectTemplate& row) {
   }
   auto& collider = hitBox.AddComponent<BAniCollider>();
   collider.magnification = row.magnification;
+
+  if (row.art) {
+    // Particles are too thin a box to size a picture by: they get a square one.
+    SceneObject& art = hitBox.AddChild("Art");
+    auto& artRenderer = art.AddComponent<SpriteRenderer>();
+    const std::string_view path = row.art;
+    artRenderer.sprite = Sprite{std::string(path), std::string(path.substr(path.rfind('/') + 1))};
+    const float side = std::fmax(std::fmax(row.boxSize.x, row.boxSize.y), 0.8f);
+    artRenderer.size = row.contact == Contact::Area ? row.boxSize : Vec2{side, side};
+    artRenderer.color = {row.color.r, row.color.g, row.color.b, 0.95f};
+    artRenderer.sortingOrder = 7;
+  }
 
   if (row.moveAnimation) {
     auto& anim = root.AddComponent<Animator>();

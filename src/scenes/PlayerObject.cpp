@@ -401,6 +401,23 @@ void BuildCrossSlash(SceneObject& box) {
             5);
 }
 
+// Shows the child "Arc" while the object's particles play.
+class ArcWhilePlaying : public Behaviour {
+ public:
+  void Awake() override {
+    particles_ = object().GetComponent<ParticleEffect>();
+    arc_ = object().Find("Arc");
+    if (arc_) arc_->SetActive(false);
+  }
+  void Update(float) override {
+    if (arc_ && particles_) arc_->SetActive(particles_->isPlaying());
+  }
+
+ private:
+  ParticleEffect* particles_ = nullptr;
+  SceneObject* arc_ = nullptr;
+};
+
 // The basic slash stays shown; its half circle is what strikes.
 void BuildSlashCircle(SceneObject& box, Vec3 monsterPoint) {
   SceneObject& slash = box.AddChild("Slashcircle");
@@ -411,6 +428,13 @@ void BuildSlashCircle(SceneObject& box, Vec3 monsterPoint) {
   AddStrike(semi,
             Look{}.Burst(16).Fly(4, 0.25f).Size(0.25f).Aim(135, 60).Colours(0xffffff, 0xa0c0ff),
             0.5f);
+  SceneObject& arc = semi.AddChild("Arc");
+  auto& arcRenderer = arc.AddComponent<SpriteRenderer>();
+  arcRenderer.sprite = Sprite{"Effect/PlayerSlash", "PlayerSlash"};
+  arcRenderer.size = {1.8f, 1.8f};
+  arcRenderer.flipX = true;  // swung toward the monster, on the left
+  arcRenderer.sortingOrder = 7;
+  semi.AddComponent<ArcWhilePlaying>();
 }
 
 // ---- the player ----
