@@ -431,7 +431,7 @@ void BuildSlashCircle(SceneObject& box, Vec3 monsterPoint) {
   SceneObject& arc = semi.AddChild("Arc");
   auto& arcRenderer = arc.AddComponent<SpriteRenderer>();
   arcRenderer.sprite = Sprite{"Effect/PlayerSlash", "PlayerSlash"};
-  arcRenderer.size = {1.8f, 1.8f};
+  arcRenderer.size = {2.4f, 2.4f};
   arcRenderer.flipX = true;  // swung toward the monster, on the left
   arcRenderer.sortingOrder = 7;
   semi.AddComponent<ArcWhilePlaying>();
