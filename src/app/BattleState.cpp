@@ -103,13 +103,18 @@ bool IsBattleStage(int stage) {
   return stage >= 11 && stage <= 65 && stage % 10 >= 1 && stage % 10 <= 5;
 }
 
-std::string StartBattle(Game& game, int stage, int difficulty, int floor) {
+std::string CheckBattleChoice(int stage, int difficulty, int floor) {
   if (!IsBattleStage(stage))
     return "no battle " + std::to_string(stage) +
            " (9, 11 to 65 with stages 1 to 5 of each area, -1 the tower, -2 the demonstration)";
   if (difficulty < 1 || difficulty > 4) return "the difficulty is 1 to 4";
   if (stage != -1 && floor != 0) return "a floor is only for the tower (--battle -1)";
   if (stage == -1 && floor < 1) return "tower floors start at 1";
+  return {};
+}
+
+std::string StartBattle(Game& game, int stage, int difficulty, int floor) {
+  if (std::string why = CheckBattleChoice(stage, difficulty, floor); !why.empty()) return why;
   SceneObject* data = game.FindWithTag("data");
   SaveJson* save = data ? data->GetComponent<SaveJson>() : nullptr;
   if (!save) return "no save store";

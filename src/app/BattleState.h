@@ -19,4 +19,7 @@ std::string StartBattle(Game& game, int stage, int difficulty, int floor);
 // or -2.
 bool IsBattleStage(int stage);
 
+// Empty when stage, difficulty and floor (0: none) make a battle of the game, else why not.
+std::string CheckBattleChoice(int stage, int difficulty, int floor);
+
 }  // namespace mikiri

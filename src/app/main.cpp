@@ -22,7 +22,6 @@ namespace {
 struct Options {
   std::string dataDir;
   uint64_t seed = 0;
-  bool seedGiven = false;
   bool headless = false;
   bool automation = false;
   int battle = 0;
@@ -33,6 +32,12 @@ struct Options {
   std::string screenshot;
   double after = 0;
 };
+
+// A bad command line: one line saying why, then the usage; exit status 2.
+int UsageError(const CLI::App& app, const std::string& why) {
+  std::cerr << "mikiri: " << why << '\n' << app.help();
+  return 2;
+}
 
 // Reads commands from standard input until "quit" or the end of input.
 int RunAutomation(mikiri::Session& session) {
@@ -112,11 +117,9 @@ int main(int argc, char** argv) {
     std::cout << app.version() << '\n';
     return 0;
   } catch (const CLI::ParseError& e) {
-    std::cerr << "mikiri: " << e.what() << '\n' << app.help();
-    return 2;
+    return UsageError(app, e.what());
   }
-  opt.seedGiven = app.count("--seed") > 0;
-  if (!opt.seedGiven)
+  if (app.count("--seed") == 0)
     opt.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 
   if (opt.dataDir.empty()) opt.dataDir = mikiri::DefaultDataDir();
@@ -125,24 +128,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   const bool startBattle = app.count("--battle") > 0;
-  if (startBattle && !mikiri::IsBattleStage(opt.battle)) {
-    std::cerr << "mikiri: --battle: no battle " << opt.battle
-              << " (9, 11 to 65 with stages 1 to 5 of each area, -1 the tower, -2 the "
-                 "demonstration)\n"
-              << app.help();
-    return 2;
-  }
-  if (startBattle && opt.battle != -1 && app.count("--floor")) {
-    std::cerr << "mikiri: --floor goes with --battle -1 (the tower)\n" << app.help();
-    return 2;
-  }
   if (startBattle && opt.battle == -1 && opt.floor == 0) opt.floor = 1;
-
-  if (opt.automation && !opt.screenshot.empty()) {
-    std::cerr << "mikiri: --screenshot goes without --automation (use its screenshot command)\n"
-              << app.help();
-    return 2;
+  if (startBattle) {
+    if (std::string why = mikiri::CheckBattleChoice(opt.battle, opt.difficulty, opt.floor);
+        !why.empty())
+      return UsageError(app, "--battle: " + why);
   }
+  if (opt.automation && !opt.screenshot.empty())
+    return UsageError(app, "--screenshot goes without --automation (use its screenshot command)");
   if (opt.automation) opt.headless = true;
 
   // The window plays with sound from the first scene; headless only records what plays.

@@ -392,10 +392,14 @@ uint32_t EffectBits(void* ctx) {
 }  // namespace
 
 void Game::RunContacts() {
-  std::vector<SceneObject*> objs;
+  // The step's walks reuse their buffers: no allocation once the scene has settled.
+  std::vector<SceneObject*>& objs = stepObjects_;
+  objs.clear();
   CollectObjects(objs, true);
-  std::vector<TriggerArea*> areas;
-  std::vector<ParticleEffect*> effects;
+  std::vector<TriggerArea*>& areas = stepAreas_;
+  std::vector<ParticleEffect*>& effects = stepEffects_;
+  areas.clear();
+  effects.clear();
   for (auto* o : objs)
     for (auto& c : o->components()) {
       if (!c->enabled) continue;
@@ -497,9 +501,11 @@ void Game::RunContacts() {
 // ---- updates ----
 
 void Game::RunUpdates() {
-  std::vector<SceneObject*> objs;
+  std::vector<SceneObject*>& objs = stepObjects_;
+  objs.clear();
   CollectObjects(objs, true);
-  std::vector<Behaviour*> behaviours;
+  std::vector<Behaviour*>& behaviours = stepBehaviours_;
+  behaviours.clear();
   for (auto* o : objs)
     for (auto& c : o->components())
       if (c->kinds_ & Component::kBehaviour) behaviours.push_back(static_cast<Behaviour*>(c.get()));

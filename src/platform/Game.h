@@ -24,6 +24,7 @@ namespace mikiri {
 
 class Button;
 class Camera;
+class ParticleEffect;
 class TriggerArea;
 
 struct PointerEvent {
@@ -184,6 +185,11 @@ class Game {
   bool building_ = false;
 
   std::set<std::pair<uint64_t, uint64_t>> touching_;
+  // Scratch lists of one step's walks (contacts, then updates), kept for their capacity.
+  std::vector<SceneObject*> stepObjects_;
+  std::vector<TriggerArea*> stepAreas_;
+  std::vector<ParticleEffect*> stepEffects_;
+  std::vector<Behaviour*> stepBehaviours_;
   std::vector<PointerEvent> pointerQueue_;
   std::map<int, Button*> pressedBy_;  // pointer id -> button it went down on
   std::vector<std::pair<std::string, bool>> keyQueue_;

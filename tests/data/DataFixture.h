@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TempDir.h"
+
 #include <unistd.h>
 #include <atomic>
 #include <filesystem>
@@ -18,24 +20,6 @@
 
 namespace mikiri::test {
 
-// A fresh private data directory, removed afterwards.
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    static std::atomic<int> counter{0};
-    path = std::filesystem::temp_directory_path() /
-           ("mikiri-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-};
-
 // Real files, with writes that can be made to fail like a full disk.
 class FlakyStorage : public FileStorage {
  public:
@@ -53,7 +37,7 @@ class FlakyStorage : public FileStorage {
 // then the persistent object.
 struct DataGame {
   TempDir dir;
-  FlakyStorage storage{dir.path.string()};
+  FlakyStorage storage{dir.str()};
   Log log;
   std::vector<std::string> errors;  // warnings and errors logged
   RecordingAudio audio;
@@ -82,8 +66,8 @@ struct DataGame {
     curtain = data->GetComponent<Load>();
   }
 
-  std::string MainPath() const { return (dir.path / "savedata.json").string(); }
-  std::string SecondPath() const { return (dir.path / "savedataver1.json").string(); }
+  std::string MainPath() const { return dir.file("savedata.json"); }
+  std::string SecondPath() const { return dir.file("savedataver1.json"); }
 
   static void Write(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
