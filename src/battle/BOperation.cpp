@@ -239,6 +239,13 @@ void BOperation::PlaceMonster() {
 
   MonsterNum = d->MonsterNum;
   if (!d->backdrop.empty()) Background->sprite = resources().LoadSprite(d->backdrop);
+  if (!d->floor.empty()) {
+    // The earth blocks under the three panels take the area's own.
+    for (const char* name : {"GroundA", "GroundC", "GroundB"})
+      if (SceneObject* block = StageObj->Find(name))
+        if (auto* sr = block->GetComponent<SpriteRenderer>())
+          sr->sprite = resources().LoadSprite(d->floor);
+  }
   if (!d->sheet.empty()) sprites = resources().LoadAll(d->sheet);
   if (auto* body = AppearMonster->GetComponentInChildren<SpriteRenderer>(true)) {
     if (!d->spriteName.empty()) {

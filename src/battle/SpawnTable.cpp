@@ -9,6 +9,7 @@ constexpr std::array<SpawnArea, 6> kAreas = {{
     {"Grassland",
      0,
      "Map/Grassland",
+     "",
      "Enemy/GrasslandN",
      {"GrasslandN_0", "GrasslandN_1", "GrasslandN_2", "GrasslandN_3"},
      "Enemy/GrasslandNB",
@@ -17,6 +18,7 @@ constexpr std::array<SpawnArea, 6> kAreas = {{
     {"Volcano",
      20,
      "Map/Volcano",
+     "Battle/FloorVolcano",
      "Enemy/VolcanoN",
      {"VolcanoN_0", "VolcanoN_1", "VolcanoN_2", "VolcanoN_3"},
      "Enemy/VolcanoNB",
@@ -25,6 +27,7 @@ constexpr std::array<SpawnArea, 6> kAreas = {{
     {"Snowyfield",
      30,
      "Map/Snowyfield",
+     "Battle/FloorSnowyfield",
      "Enemy/SnowyfieldN",
      {"SnowyfieldN_0", "SnowyfieldN_1", "SnowyfieldN_2", "SnowyfieldN_3"},
      "Enemy/SnowyfieldNB",
@@ -33,6 +36,7 @@ constexpr std::array<SpawnArea, 6> kAreas = {{
     {"Desert",
      40,
      "Map/Desert",
+     "Battle/FloorDesert",
      "Enemy/DesertN",
      {"DesertN_0", "DesertN_1", "DesertN_2", "DesertN_3"},
      "Enemy/DesertNB",
@@ -41,6 +45,7 @@ constexpr std::array<SpawnArea, 6> kAreas = {{
     {"Castle",
      50,
      "Map/Castle",
+     "Battle/FloorCastle",
      "Enemy/CastleN",
      {"CastleN_0", "CastleN_1", "CastleN_2", "CastleN_3"},
      "Enemy/CastleNB",
@@ -49,6 +54,7 @@ constexpr std::array<SpawnArea, 6> kAreas = {{
     {"Darkness",
      60,
      "Map/Darkness",
+     "Battle/FloorDarkness",
      "Enemy/DarknessN",
      {"DarknessN_0", "DarknessN_1", "DarknessN_2", "DarknessN_3"},
      "Enemy/DarknessNB",
@@ -96,8 +102,12 @@ std::optional<SpawnDecision> DecideSpawn(const SpawnInput& in, const SpawnDraw& 
   SpawnDecision d;
 
   // The backdrop is set once per battle; only the tutorial sets it regardless.
-  const auto firstBackdrop = [&](std::string_view path) {
-    if (!in.backdropSet) d.backdrop = path;
+  const auto scenery = [&](const SpawnArea& area) {
+    d.backdrop = area.backdrop;
+    d.floor = area.floor;
+  };
+  const auto firstScenery = [&](const SpawnArea& area) {
+    if (!in.backdropSet) scenery(area);
   };
   const auto ordinarySheet = [&](const SpawnArea& area) {
     if (!in.sheetLoaded) d.sheet = area.ordinarySheet;
@@ -106,7 +116,7 @@ std::optional<SpawnDecision> DecideSpawn(const SpawnInput& in, const SpawnDraw& 
   switch (in.stageSelector) {
     case kTutorialStage:
       if (boss) return std::nullopt;  // its only monster skips the count past the boss
-      d.backdrop = kGrassland.backdrop;
+      scenery(kGrassland);
       ordinarySheet(kGrassland);
       d.MonsterNum = kTutorialMonster;
       d.spriteName = kGrassland.ordinarySprites[3];
@@ -116,7 +126,7 @@ std::optional<SpawnDecision> DecideSpawn(const SpawnInput& in, const SpawnDraw& 
     case kDemonstrationStage:
       d.MonsterNum = kDemonstrationMonster;
       if (boss) return d;  // the fifth keeps the template's own picture
-      firstBackdrop(kVolcano.backdrop);
+      firstScenery(kVolcano);
       ordinarySheet(kVolcano);
       d.spriteName = kVolcano.ordinarySprites[2];
       return d;
@@ -124,7 +134,7 @@ std::optional<SpawnDecision> DecideSpawn(const SpawnInput& in, const SpawnDraw& 
     case kTowerStage: {
       const SpawnArea& area = kAreas[DrawIn(draw, 0, 6)];
       if (!boss) {
-        firstBackdrop(kCastle.backdrop);
+        firstScenery(kCastle);
         d.sheet = area.ordinarySheet;  // the area may change, so load it every time
         Ordinary(d, area, DrawIn(draw, area.base, area.base + 4));
         return d;
@@ -148,7 +158,7 @@ std::optional<SpawnDecision> DecideSpawn(const SpawnInput& in, const SpawnDraw& 
   if (area == nullptr) return std::nullopt;
 
   if (!boss) {
-    firstBackdrop(area->backdrop);
+    firstScenery(*area);
     ordinarySheet(*area);
     Ordinary(d, *area, DrawIn(draw, area->base, area->base + 4));
     return d;
