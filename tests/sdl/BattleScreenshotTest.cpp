@@ -48,9 +48,9 @@ struct BattleShots {
   Game& game = session.game();
   OffscreenRenderer renderer{game};
 
-  BattleShots() {
+  explicit BattleShots(int stage = 11) {
     session.log().SetSink([](LogLevel, std::string_view) {});
-    EXPECT_EQ(StartBattle(game, 11, 1, 0), "");
+    EXPECT_EQ(StartBattle(game, stage, 1, 0), "");
     game.Steps(60);
   }
   Picture Shot() {
@@ -99,6 +99,26 @@ TEST(BattleScreenshot, TheMonsterStandsWhereTheCameraPutsIt) {
   const Box box{static_cast<int>(at.x) - r, static_cast<int>(at.y) - r, static_cast<int>(at.x) + r,
                 static_cast<int>(at.y) + r};
   EXPECT_GT(s.Shows(*monster, box), 0.2);
+}
+
+// One battle of each area: its monster and its backdrop draw where they should.
+TEST(BattleScreenshot, EachAreaDrawsItsMonsterAndItsBackdrop) {
+  for (int stage : {11, 22, 33, 44, 55, 61}) {
+    SCOPED_TRACE(::testing::Message() << "stage " << stage);
+    BattleShots s(stage);
+    SceneObject* monster = s.game.FindWithTag("Enemy");
+    ASSERT_NE(monster, nullptr);
+    const Vec2 at = s.game.mainCamera()->WorldToScreenPoint(monster->position());
+    const int r = 40;
+    EXPECT_GT(s.Shows(*monster, {static_cast<int>(at.x) - r, static_cast<int>(at.y) - r,
+                                 static_cast<int>(at.x) + r, static_cast<int>(at.y) + r}),
+              0.2);
+    // The sky between the gauges and the panels holds nothing but the backdrop.
+    const Vec2 screen = s.game.screenSize();
+    const Box sky{static_cast<int>(screen.x * 0.4f), static_cast<int>(screen.y * 0.15f),
+                  static_cast<int>(screen.x * 0.7f), static_cast<int>(screen.y * 0.3f)};
+    EXPECT_GT(s.Shows(*s.game.FindWithTag("Stage")->Find("background"), sky), 0.8);
+  }
 }
 
 TEST(BattleScreenshot, AHitRaisesADamageNumber) {
