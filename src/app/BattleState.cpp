@@ -1,5 +1,7 @@
 #include "app/BattleState.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/Automation.h"
 #include "battle/BOperation.h"
 #include "data/PStatus.h"
