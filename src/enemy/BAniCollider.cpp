@@ -103,8 +103,6 @@ void BAniCollider::Touch(Handler handler, const std::string& touchedTag, SceneOb
   } else if (touchedTag == "EnemyCollider" && handler != Handler::Trigger) {
     HitEnemy(handler, body);
   }
-  // A fire ball is spent by whatever it touches.
-  if (handler == Handler::Enter && object().name == "FireBall") game().Destroy(object());
 }
 
 void BAniCollider::HitPlayer(Handler handler, SceneObject* body) {

@@ -19,12 +19,12 @@ struct HitGame : EnemyGame {
   TriggerArea* monsterBody = nullptr;
   BPoolManaged* pool = nullptr;
 
-  explicit HitGame(std::string name = "Claw") : EnemyGame(0) {
+  HitGame() : EnemyGame(0) {
     enemy->ESPEED = 0;
     enemy->EATK = 20;
     status->HP = status->NHP = 100;
     status->GuardDamageCut = status->BuffDamageCut = status->SkillDamageCut = 1;
-    claw = &game.CreateObject(std::move(name));
+    claw = &game.CreateObject("Claw");
     claw->localPosition = {0, -40, 0};
     claw->AddComponent<TriggerArea>();
     hit = &claw->AddComponent<BAniCollider>();
@@ -196,14 +196,6 @@ TEST(BAniColliderTest, EveryNumberBusyStillHurts) {
   for (SceneObject* item : g.pool->PoolDMTx) item->SetActive(true);
   g.hit->OnTriggerEnter(*g.playerBody);
   EXPECT_FLOAT_EQ(g.status->NHP, 80);
-}
-
-TEST(BAniColliderTest, AFireBallIsSpentByWhatItTouches) {
-  HitGame g("FireBall");
-  SceneObject& other = g.game.CreateObject("Wall");
-  g.hit->OnTriggerEnter(other.AddComponent<TriggerArea>());
-  g.game.Step();
-  EXPECT_EQ(g.game.Find("FireBall", true), nullptr);
 }
 
 TEST(BAniColliderTest, RealContactsCountOncePerArming) {
