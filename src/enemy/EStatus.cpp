@@ -76,9 +76,9 @@ void EStatus::EnemyStart() {
   }
   if (SaveJsonScript) {
     const auto& values = SaveJsonScript->SaveDataClass.SaveDataValue;
-    scaling.stageSelector = SlotOr(values, 1, 0);
-    scaling.difficulty = SlotOr(values, 2, 1);
-    scaling.towerFloor = SlotOr(SaveJsonScript->SaveDataClassVer1.InfTower1, 1, -1);
+    scaling.stageSelector = SlotOr(values, kStageSelectorSlot, 0);
+    scaling.difficulty = SlotOr(values, kDifficultySlot, 1);
+    scaling.towerFloor = SlotOr(SaveJsonScript->SaveDataClassVer1.InfTower1, kTowerFloorSlot, -1);
     scaling.MovieExpUp = SaveJsonScript->MovieExpUp;
     scaling.MovieGoldUp = SaveJsonScript->MovieGoldUp;
   }

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "data/Skills.h"
 #include "enemy/EnemyFixture.h"
 #include "player/BPATKDamageTx.h"
 
@@ -130,17 +129,15 @@ TEST(BAniColliderTest, HitPointTextAndTheFall) {
 }
 
 TEST(BAniColliderTest, PlayerHitOnTheMonster) {
-  HitGame g;  // the store has filled the catalogue
-  ASSERT_GT(Skills.size(), 2u);
-  const std::vector<SkillData> saved = Skills;
-  Skills[1].ATKUP = 1.2f;
-  Skills[2].ATKUP = 1.1f;
-  g.save->SaveDataClass.SaveDataValue[34] = 0;
-  g.save->SaveDataClass.SaveDataValue[35] = 1;
-  g.save->SaveDataClass.SaveDataValue[36] = 2;
+  HitGame g;
+  g.save->SaveDataClass.SaveDataValue[kFirstSkillSlot] = 0;
+  g.save->SaveDataClass.SaveDataValue[kFirstSkillSlot + 1] = 1;
+  g.save->SaveDataClass.SaveDataValue[kFirstSkillSlot + 2] = 2;
   g.hit->Awake();  // reads the equipped skills, as a hit box made now would
-  Skills = saved;
-  EXPECT_FLOAT_EQ(g.hit->SumSkillATUP, 1.2f);
+  // Every catalogue entry is neutral; which slots count and how is the loadout's rule
+  // (LoadoutTest). Here a factor of 1.2 multiplies the hit.
+  EXPECT_FLOAT_EQ(g.hit->SumSkillATUP, 1);
+  g.hit->SumSkillATUP = 1.2f;
   g.status->SumATK = 10;
   g.hit->magnification = 1.5f;
   g.enemy->EHP = 50;
