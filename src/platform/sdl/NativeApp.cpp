@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/Game.h"
@@ -364,7 +365,8 @@ int Window::Run() {
       // should not keep the window blank. Nothing has stepped yet, so nothing was lost.
       audio_ = dynamic_cast<SdlAudio*>(&game_.audio());
       if (!audio_) {
-        ownAudio_ = std::make_unique<SdlAudio>(log_, !options_.mute);
+        ownAudio_ = std::make_unique<SdlAudio>(log_, !options_.mute,
+                                               LoadSoundBank(game_.resources().assetDir(), log_));
         previousAudio_ = game_.services().audio;
         game_.services().audio = ownAudio_.get();
         audio_ = ownAudio_.get();
@@ -397,8 +399,8 @@ int RunNative(Game& game, const NativeOptions& options) {
   return window.Run();
 }
 
-std::unique_ptr<AudioDevice> MakeNativeAudio(Log& log, bool mute) {
-  return std::make_unique<SdlAudio>(log, !mute);
+std::unique_ptr<AudioDevice> MakeNativeAudio(Log& log, bool mute, SoundBank sounds) {
+  return std::make_unique<SdlAudio>(log, !mute, std::move(sounds));
 }
 
 }  // namespace mikiri
