@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/Game.h"
+#include "platform/KeyBindings.h"
 #include "platform/sdl/Fingers.h"
-#include "platform/sdl/KeyBindings.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/Screenshot.h"
 #include "platform/sdl/SdlAudio.h"
@@ -73,6 +73,7 @@ class Window {
   int pendingSteps_ = 0;
   bool mouseDown_ = false;
   FingerIds fingers_;
+  KeyPresses keys_;
   Vec2 pixelsPerWindowUnit_{1, 1};
   std::vector<double> frameMs_;
 };
@@ -181,9 +182,9 @@ void Window::HandleKey(const SDL_KeyboardEvent& e) {
   if (name.empty()) return;
   game_.QueueKey(name, down);
   if (down)
-    PressBoundKey(game_, name);
+    keys_.Press(game_, name);
   else
-    ReleaseBoundKey(game_, name);
+    keys_.Release(game_, name);
 }
 
 void Window::HandleEvents() {
