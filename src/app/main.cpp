@@ -166,6 +166,8 @@ int main(int argc, char** argv) {
   if (opt.automation) return RunAutomation(session);
   if (!opt.headless) {
     mikiri::NativeOptions native;
+    native.title = "見切り剣士";
+    native.screenshotPrefix = "mikiri";
     native.mute = opt.mute;
     native.softwareRenderer = opt.software;
     native.screenshotFile = opt.screenshot;
