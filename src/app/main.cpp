@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/AssetDir.h"
 #include "app/BattleState.h"
 #include "app/Session.h"
 #include "data/PStatus.h"
@@ -21,6 +22,7 @@ namespace {
 
 struct Options {
   std::string dataDir;
+  std::string assetDir;
   uint64_t seed = 0;
   bool headless = false;
   bool automation = false;
@@ -85,6 +87,10 @@ int main(int argc, char** argv) {
             return v.empty() || v[0] == '-' ? std::string("needs a directory, not an option") : "";
           },
           "DIR");
+  app.add_option("--asset-dir", opt.assetDir,
+                 "Directory of the game's art and sounds (default: \"assets\" beside the "
+                 "program, else the source tree's)")
+      ->check(CLI::ExistingDirectory);
   app.add_option("--seed", opt.seed, "Seed of the game's random generator (default: the clock)")
       ->check(CLI::NonNegativeNumber);
   app.add_flag("--headless", opt.headless, "Run without a window or sound");
@@ -140,6 +146,7 @@ int main(int argc, char** argv) {
 
   // The window plays with sound from the first scene; headless only records what plays.
   mikiri::SessionOptions so{opt.dataDir, opt.seed};
+  so.assetDir = opt.assetDir.empty() ? mikiri::FindAssetDir() : opt.assetDir;
   std::unique_ptr<mikiri::AudioDevice> sound;
   mikiri::Log bootLog;
   if (!opt.headless)
