@@ -243,6 +243,7 @@ void BOperation::PlaceMonster() {
 
   MonsterNum = d->MonsterNum;
   if (!d->backdrop.empty()) Background->sprite = resources().LoadSprite(d->backdrop);
+  if (!d->music.empty() && NBattle) NBattle->clip = std::string(d->music);
   if (!d->floor.empty()) {
     // The earth blocks under the three panels take the area's own.
     for (const char* name : {"GroundA", "GroundC", "GroundB"})

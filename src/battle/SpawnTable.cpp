@@ -10,6 +10,7 @@ constexpr std::array<SpawnArea, 6> kAreas = {{
      0,
      "Map/Grassland",
      "",
+     "",
      "Enemy/GrasslandN",
      {"GrasslandN_0", "GrasslandN_1", "GrasslandN_2", "GrasslandN_3"},
      "Enemy/GrasslandNB",
@@ -19,6 +20,7 @@ constexpr std::array<SpawnArea, 6> kAreas = {{
      20,
      "Map/Volcano",
      "Battle/FloorVolcano",
+     "VolcanoBattle",
      "Enemy/VolcanoN",
      {"VolcanoN_0", "VolcanoN_1", "VolcanoN_2", "VolcanoN_3"},
      "Enemy/VolcanoNB",
@@ -28,6 +30,7 @@ constexpr std::array<SpawnArea, 6> kAreas = {{
      30,
      "Map/Snowyfield",
      "Battle/FloorSnowyfield",
+     "SnowyfieldBattle",
      "Enemy/SnowyfieldN",
      {"SnowyfieldN_0", "SnowyfieldN_1", "SnowyfieldN_2", "SnowyfieldN_3"},
      "Enemy/SnowyfieldNB",
@@ -37,6 +40,7 @@ constexpr std::array<SpawnArea, 6> kAreas = {{
      40,
      "Map/Desert",
      "Battle/FloorDesert",
+     "DesertBattle",
      "Enemy/DesertN",
      {"DesertN_0", "DesertN_1", "DesertN_2", "DesertN_3"},
      "Enemy/DesertNB",
@@ -46,6 +50,7 @@ constexpr std::array<SpawnArea, 6> kAreas = {{
      50,
      "Map/Castle",
      "Battle/FloorCastle",
+     "CastleBattle",
      "Enemy/CastleN",
      {"CastleN_0", "CastleN_1", "CastleN_2", "CastleN_3"},
      "Enemy/CastleNB",
@@ -55,6 +60,7 @@ constexpr std::array<SpawnArea, 6> kAreas = {{
      60,
      "Map/Darkness",
      "Battle/FloorDarkness",
+     "DarknessBattle",
      "Enemy/DarknessN",
      {"DarknessN_0", "DarknessN_1", "DarknessN_2", "DarknessN_3"},
      "Enemy/DarknessNB",
@@ -101,10 +107,12 @@ std::optional<SpawnDecision> DecideSpawn(const SpawnInput& in, const SpawnDraw& 
   const bool boss = in.MAppearCount == 4;
   SpawnDecision d;
 
-  // The backdrop is set once per battle; only the tutorial sets it regardless.
+  // The scenery (backdrop, floor, music) is set once per battle; only the tutorial sets it
+  // regardless.
   const auto scenery = [&](const SpawnArea& area) {
     d.backdrop = area.backdrop;
     d.floor = area.floor;
+    d.music = area.music;
   };
   const auto firstScenery = [&](const SpawnArea& area) {
     if (!in.backdropSet) scenery(area);

@@ -1,8 +1,10 @@
 // Every battle of the game, played headless for a few seconds with its first monster and its
-// boss: every picture its scene holds has a file, and nothing is logged as missing.
+// boss: every picture its scene holds has a file, every sound it plays has its recipe or
+// tune, and nothing is logged as missing.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,9 +13,11 @@
 #include "battle/BOperation.h"
 #include "enemy/EStatus.h"
 #include "platform/Animator.h"
+#include "platform/Audio.h"
 #include "platform/Camera.h"
 #include "platform/Game.h"
 #include "platform/Log.h"
+#include "platform/SoundBank.h"
 #include "platform/Ui.h"
 #include "support/TempDir.h"
 
@@ -74,8 +78,9 @@ struct HeadlessBattles {
   }
 };
 
-TEST(BattleArt, EveryBattleShowsOnlyPicturesThatHaveArt) {
+TEST(BattleArt, EveryBattleShowsOnlyPicturesThatHaveArtAndPlaysOnlySoundsThatHaveRecipes) {
   HeadlessBattles run;
+  const SoundBank bank = LoadSoundBank(MIKIRI_ASSET_DIR, run.session.log());
   for (int stage : EveryBattle()) {
     SCOPED_TRACE(::testing::Message() << "stage " << stage);
     run.problems.clear();
@@ -98,6 +103,10 @@ TEST(BattleArt, EveryBattleShowsOnlyPicturesThatHaveArt) {
       run.LookAtEveryPicture();
       run.EveryAttack();
     }
+    std::set<std::string> unknown;
+    for (const SoundPlay& play : run.session.audio().Take())
+      if (!bank.Has(play.clip)) unknown.insert(play.clip);
+    EXPECT_TRUE(unknown.empty()) << ::testing::PrintToString(unknown);
     EXPECT_TRUE(run.problems.empty()) << ::testing::PrintToString(run.problems);
   }
 }
