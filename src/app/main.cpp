@@ -43,7 +43,7 @@ int UsageError(const CLI::App& app, const std::string& why) {
 // Reads commands from standard input until "quit" or the end of input.
 int RunAutomation(mikiri::Session& session) {
   std::string line;
-  while (std::getline(std::cin, line)) {
+  while (mikiri::AutomationDriver::ReadLine(std::cin, line)) {
     std::cout << session.driver().HandleLine(line) << '\n' << std::flush;
     if (session.driver().quitRequested()) break;
   }
