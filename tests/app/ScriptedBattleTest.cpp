@@ -49,6 +49,21 @@ TEST(ScriptedBattle, ClearsStageElevenAndTheSaveShowsIt) {
   EXPECT_GT(v[41], 100);  // and their gold
 }
 
+// Levels below 0 in a stored save (a damaged or edited file) read as not owned: the floor
+// buffs and skills at -1000 would give the player a negative attack, and the battle would
+// never end.
+TEST(ScriptedBattle, NegativeSkillLevelsInTheSaveDoNotStopTheBattle) {
+  test::TempDir dir;
+  SaveData stored = NewGameSaveData();
+  for (int32_t& level : stored.SaveSkillBuff) level = -1000;
+  std::ofstream(dir.file("savedata.json"), std::ios::binary) << EncodeSaveData(stored);
+  Session s({dir.str(), 5});
+  s.log().SetSink([](LogLevel, std::string_view) {});
+  ASSERT_EQ(StartBattle(s.game(), 11, 1, 0), "");
+  ScriptedPlayer bot(s.game());
+  EXPECT_EQ(AutoPlay(s.game(), bot, 600 * 60), "clear");
+}
+
 // The title's demonstration against its scripted monster: with too little attack to kill a
 // monster quickly, the kill falls near one of the scripted attacks, and such a monster used
 // to stay dead on the field for ever. Whatever the player's strength, the five monsters go
