@@ -15,6 +15,7 @@ namespace {
 // Above every scene's own canvases; the prompt also sits above the curtain.
 constexpr int kLoadCanvasOrder = 1000;
 constexpr int kSaveBreakCanvasOrder = 2000;
+constexpr int kSaveFailCanvasOrder = 3000;
 
 RectTransform& Place(SceneObject& o, Vec2 position, Vec2 size) {
   auto& rt = o.AddComponent<RectTransform>();
@@ -97,6 +98,22 @@ void BuildSaveBreakCanvas(Game& game, SceneObject& root, SaveJson& save) {
   retry.onClick.push_back([&save] { save.SaveBreakN(); });
 }
 
+// A band across the top of the screen that takes no touch: play goes on beneath it.
+void BuildSaveFailCanvas(Game& game, SceneObject& root) {
+  SceneObject& canvasObj = game.CreateObject("SaveFailTxCanvas", &root);
+  canvasObj.AddComponent<Canvas>().sortingOrder = kSaveFailCanvasOrder;
+  SceneObject& band = game.CreateObject("Band", &canvasObj);
+  auto& rt = band.AddComponent<RectTransform>();
+  rt.anchorMin = {0, 1};
+  rt.anchorMax = {1, 1};
+  rt.pivot = {0.5f, 1};
+  rt.sizeDelta = {0, 96};
+  auto& image = band.AddComponent<Image>();
+  image.color = Color::Rgb(0x801818, 0.9f);
+  image.raycastTarget = false;
+  Label(game, band, "SaveFailTx", "", 18, {0, 0}, {760, 90});
+}
+
 }  // namespace
 
 SceneObject& BuildDataObject(Game& game) {
@@ -107,6 +124,7 @@ SceneObject& BuildDataObject(Game& game) {
   root.AddComponent<OpenUrl>();
   BuildLoadCanvas(game, root);
   BuildSaveBreakCanvas(game, root, save);
+  BuildSaveFailCanvas(game, root);
   return root;
 }
 

@@ -266,6 +266,38 @@ TEST(SaveStore, WriteFailuresAreLoggedAndPlayGoesOn) {
   }
 }
 
+TEST(SaveStore, AFailedWriteTellsThePlayerOncePerRun) {
+  const auto notice = [](DataGame& g) { return g.data->Find("SaveFailTxCanvas"); };
+  {
+    SCOPED_TRACE("writes that work say nothing");
+    DataGame g;
+    g.Boot();
+    EXPECT_TRUE(g.save->Save(g.save->SaveDataClass));
+    EXPECT_FALSE(notice(g)->activeSelf());
+  }
+  DataGame g;
+  g.storage.failWrites = true;  // as in a read-only data directory
+  g.Boot();                     // the new game cannot be written
+  ASSERT_TRUE(notice(g)->activeSelf());
+  const std::string text = g.data->Find("SaveFailTx")->GetComponent<Text>()->text;
+  EXPECT_NE(text.find("保存できません"), std::string::npos) << text;
+  EXPECT_NE(text.find(g.dir.str()), std::string::npos) << text;
+  EXPECT_FALSE(g.PromptShown());  // nothing to choose: play goes on
+
+  // It goes after a few seconds, even with the game stopped, and does not come back.
+  g.game.SetTimeScale(0);
+  g.game.Steps(static_cast<int>(SaveJson::kSaveFailNoticeSeconds * 60) + 1);
+  EXPECT_FALSE(notice(g)->activeSelf());
+  g.game.SetTimeScale(1);
+  g.save->SaveDataClass.SaveDataValue[41] = 777;
+  EXPECT_FALSE(g.save->Save(g.save->SaveDataClass));
+  EXPECT_FALSE(g.save->SaveVer1(g.save->SaveDataClassVer1));
+  g.game.Step();
+  EXPECT_FALSE(notice(g)->activeSelf());
+  EXPECT_EQ(g.save->SaveDataClass.SaveDataValue[41], 777);  // kept in memory
+  EXPECT_EQ(g.errors.size(), 4u);                           // each failure is logged
+}
+
 TEST(SaveStore, PromptCoversTheSceneBeneath) {
   for (bool damaged : {false, true}) {
     SCOPED_TRACE(damaged ? "damaged" : "sound");
