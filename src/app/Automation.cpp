@@ -1,6 +1,8 @@
 #include "app/Automation.h"
 
 #include <cmath>
+#include <istream>
+#include <nlohmann/json.hpp>
 
 #include "data/SaveJson.h"
 #include "platform/Camera.h"

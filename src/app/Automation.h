@@ -1,11 +1,11 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <istream>
+#include <iosfwd>
 #include <map>
 #include <string>
 #include <string_view>
