@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Automation.h"
 #include "app/BattleState.h"
 #include "app/Session.h"
@@ -21,9 +23,9 @@ namespace {
 // One game for the whole run: booting one per input would spend the time on start-up and
 // disk writes instead of on the handler. Its saves live in a directory of its own.
 struct FuzzGame {
-  std::string dir = (std::filesystem::temp_directory_path() /
-                     ("mikiri-fuzz-" + std::to_string(::getpid())))
-                        .string();
+  std::string dir =
+      (std::filesystem::temp_directory_path() / ("mikiri-fuzz-" + std::to_string(::getpid())))
+          .string();
   std::unique_ptr<mikiri::Session> session;
 
   FuzzGame() {
@@ -51,8 +53,7 @@ void Check(const std::string& answer) {
   if (ok == a.end() || !ok->is_boolean()) std::abort();
   if (!ok->get<bool>()) {
     const auto error = a.find("error");
-    if (error == a.end() || !error->is_string() || error->get<std::string>().empty())
-      std::abort();
+    if (error == a.end() || !error->is_string() || error->get<std::string>().empty()) std::abort();
   }
 }
 

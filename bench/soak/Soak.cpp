@@ -7,7 +7,6 @@
 // Stage -1 climbs the tower with a seasoned player, one floor a battle of at most five
 // minutes, whatever its outcome. The columns: battles so far, clears, falls, resident set (KiB),
 // heap in use (KiB), seconds.
-#include <fmt/format.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -17,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "app/BattleState.h"
 #include "app/Session.h"
