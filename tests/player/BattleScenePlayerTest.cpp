@@ -144,5 +144,73 @@ TEST(PlayerInBattle, SwingsDefeatTheFirstMonsterAndPayItsRewards) {
   EXPECT_EQ(pc.EStatusScript, &b.enemy());
 }
 
+// Whatever the moment of the strikes, from the very step a monster arrives to the middle of
+// its death, each monster pays its experience and gold once and stays down. A player strong
+// enough to fell each one with a slash strikes a set number of steps after each arrival and
+// again every seven steps while it dies.
+TEST(PlayerInBattle, EachMonsterPaysOnceAndNeverRisesWhateverTheStrikeTiming) {
+  struct Case {
+    const char* name;
+    int stage, floor;
+  };
+  for (const Case& c : {Case{"tower floor 1", -1, 1}, Case{"first clear of stage 15", 15, -1}}) {
+    for (int delay : {0, 1, 2, 5}) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", strike " << delay << " steps in");
+      test::BattleGame b;
+      ASSERT_EQ(b.slots()[7], 1);  // the Grassland boss stage never cleared
+      b.Start(c.stage, 1, c.floor);
+      BPCondition& pc = *b.game().FindWithTag("Player")->GetComponent<BPCondition>();
+      EStatus* seen = nullptr;  // compared, never read once gone
+      int arrivedAt = 0, monsters = 0, pays = 0;
+      int32_t eexp = 0, egold = 0;
+      bool down = false, rose = false;
+      for (int step = 0; step < 60 * 60 && !b.Shown("BCPanel") && !b.Shown("BClearPanel"); ++step) {
+        SceneObject* enemyObject = b.game().FindWithTag("Enemy");
+        EStatus* enemy = enemyObject ? enemyObject->GetComponent<EStatus>() : nullptr;
+        if (enemy && enemy != seen) {
+          if (seen) {
+            EXPECT_EQ(pays, 1) << "monster " << monsters;
+          }
+          seen = enemy;
+          arrivedAt = step;
+          ++monsters;
+          pays = 0;
+          down = rose = false;
+          eexp = enemy->Eexp;
+          egold = enemy->EGold;
+          enemy->ESPEED = 0;  // only the player strikes
+        }
+        const int since = step - arrivedAt;
+        if (enemy && (since == delay || (since > delay && (since - delay) % 7 == 0))) {
+          b.status().ATK = b.status().SumATK = 1e5f;
+          pc.SetStamina(1);
+          b.Tap("ATKButton");
+        }
+        const int32_t exp = b.status().exp, gold = b.slots()[41];
+        b.game().Step();
+        if (b.status().exp != exp || b.slots()[41] != gold) {
+          ++pays;
+          EXPECT_EQ(b.status().exp - exp, eexp);
+          EXPECT_EQ(b.slots()[41] - gold, egold);
+        }
+        SceneObject* still = b.game().FindWithTag("Enemy");
+        if (enemy && still && still->GetComponent<EStatus>() == enemy) {
+          if (enemy->EHP <= 0) down = true;
+          if (down && !enemy->EDeath && !rose) {
+            rose = true;
+            ADD_FAILURE() << "monster " << monsters << " rose " << since << " steps in";
+          }
+        }
+      }
+      EXPECT_EQ(pays, 1) << "monster " << monsters;
+      EXPECT_EQ(monsters, 5);
+      EXPECT_FALSE(pc.PDead);
+      if (c.stage == 15) {
+        EXPECT_EQ(b.save().SaveDataClass.SaveSkillBuff[26], 1);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mikiri
