@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "battle/BattleFixture.h"
@@ -78,6 +79,33 @@ TEST(PlayerInBattle, TheCounterStoryThroughTheRealScene) {
     EXPECT_FLOAT_EQ(b.enemy().EHP,
                     ehp - b.status().SumATK * 1.5f * pc.BAniColliderScriptLastATK->SumSkillATUP);
     EXPECT_FLOAT_EQ(b.X(), -16);
+  }
+}
+
+// A step lasts three frames, and so does its counter: a claw that lands on the press frame
+// or either of the next two is countered; on the frame after arrival it wounds.
+TEST(PlayerInBattle, TheCounterWindowIsTheThreeFramesOfTheStep) {
+  for (const char* button : {"LeftButton", "RightButton"}) {
+    for (int frame = 0; frame <= 3; ++frame) {
+      SCOPED_TRACE(::testing::Message()
+                   << button << ", claw " << frame << " frames after the press");
+      PlayerInBattle b;
+      b.HoldMonster();
+      BPCondition& pc = b.pc();
+      const float from = b.X();
+      const float hp = b.status().NHP;
+      b.Tap(button);
+      b.game().Steps(frame);
+      b.Claw();
+      b.game().Step();
+      b.ClawAway();
+      const bool countered = frame < 3;
+      EXPECT_EQ(b.status().NHP < hp, !countered);
+      EXPECT_EQ(pc.IsRunning("IndibicibleATK"), countered);
+      b.game().Steps(3);
+      EXPECT_FALSE(pc.PMoveInvincible);
+      EXPECT_FLOAT_EQ(std::abs(b.X() - from), 2);
+    }
   }
 }
 
