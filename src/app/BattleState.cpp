@@ -1,5 +1,7 @@
 #include "app/BattleState.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/Automation.h"
 #include "battle/BOperation.h"
 #include "data/PStatus.h"
@@ -116,9 +118,9 @@ std::string CheckBattleChoice(int stage, int difficulty, int floor) {
 namespace {
 
 void ChooseBattle(SaveJson& save, int stage, int difficulty, int floor) {
-  save.SaveDataClass.SaveDataValue[1] = stage;
-  save.SaveDataClass.SaveDataValue[2] = difficulty;
-  save.SaveDataClassVer1.InfTower1[1] = stage == -1 ? floor : -1;
+  save.SaveDataClass.SaveDataValue[kStageSelectorSlot] = stage;
+  save.SaveDataClass.SaveDataValue[kDifficultySlot] = difficulty;
+  save.SaveDataClassVer1.InfTower1[kTowerFloorSlot] = stage == -1 ? floor : -1;
 }
 
 bool Damaged(const SaveJson& save) {

@@ -8,9 +8,9 @@
 #include "battle/BattleAds.h"
 #include "battle/BattleRules.h"
 #include "battle/SpawnTable.h"
+#include "data/Loadout.h"
 #include "data/PStatus.h"
 #include "data/SaveJson.h"
-#include "data/Skills.h"
 #include "enemy/EStatus.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
@@ -23,13 +23,6 @@
 namespace mikiri {
 
 namespace {
-
-constexpr size_t kStageSelector = 1;
-constexpr size_t kHighestCleared = 0;
-constexpr size_t kFirstSkillSlot = 34;  // 34 to 37: skills 1 to 4
-constexpr size_t kFirstPanelSlot = 38;  // 38 to 40: buffs on panels A, C, B
-constexpr size_t kTowerFloor = 1;
-constexpr int32_t kAdsRemovedAt = 20;
 
 // Boss skills whose bonus lasts the whole battle while equipped in any slot.
 enum class Bonus { STHealUp, ATK, DamageCut, Exp, Gold };
@@ -45,11 +38,10 @@ constexpr BossSkillBonus kBossSkillBonuses[] = {
     {30, Bonus::Gold},       // Castle
 };
 
-// The icon of a catalogue entry, or none for an id the catalogue does not have (a save edited
-// by hand must not index past the catalogue).
+// The icon of a catalogue entry, or none for an id the catalogue does not have.
 Sprite IconOf(Resources& resources, int32_t skillID) {
-  if (skillID < 0 || static_cast<size_t>(skillID) >= Skills.size()) return {};
-  return resources.LoadSprite(Skills[static_cast<size_t>(skillID)].TexturePath);
+  const SkillData* skill = FindSkill(skillID);
+  return skill ? resources.LoadSprite(skill->TexturePath) : Sprite{};
 }
 
 void Show(SceneObject* o, bool shown) {
@@ -128,12 +120,13 @@ void BOperation::Awake() {
     Show(Heart, false);
   }
 
-  SetUpFloorPanels();                                                                          // 5
-  SetUpSkillButtons();                                                                         // 6
-  BPConditionScript->SkillButtonSearch();                                                      // 7
-  SetUpBossSkillBonuses();                                                                     // 8
-  MonsterPowerUp = StagePowerUp(SaveJsonScript->SaveDataClass.SaveDataValue[kStageSelector]);  // 9
-  MonsterAppear();                                                                             // 10
+  SetUpFloorPanels();                      // 5
+  SetUpSkillButtons();                     // 6
+  BPConditionScript->SkillButtonSearch();  // 7
+  SetUpBossSkillBonuses();                 // 8
+  MonsterPowerUp =
+      StagePowerUp(SaveJsonScript->SaveDataClass.SaveDataValue[kStageSelectorSlot]);  // 9
+  MonsterAppear();                                                                    // 10
 
   // 11. The curtain goes and time runs, unless the first monster brought a talk that the
   // battle waits for.
@@ -145,14 +138,14 @@ void BOperation::Awake() {
 void BOperation::SetUpFloorPanels() {
   static constexpr const char* kNames[] = {"A", "C", "B"};
   static constexpr Vec3 kPositions[] = {kFloorPanelA, kFloorPanelC, kFloorPanelB};
-  const auto& v = SaveJsonScript->SaveDataClass.SaveDataValue;
-  for (size_t i = 0; i < 3; ++i) {
+  const Loadout loadout = ReadLoadout(SaveJsonScript->SaveDataClass.SaveDataValue);
+  for (size_t i = 0; i < kPanelSlotCount; ++i) {
     SceneObject* panel = game().Instantiate(kFloorBuffTemplate, StageObj);
     if (!panel) return;
     panel->name = kNames[i];
     panel->SetPosition(kPositions[i]);
     panel->localRotation = {kFloorPanelTilt, 0, 0};
-    const int32_t buff = v[kFirstPanelSlot + i];
+    const int32_t buff = loadout.panels[i];
     if (auto* sprite = panel->GetComponentInChildren<SpriteRenderer>(true)) {
       sprite->sprite = IconOf(resources(), buff);
       sprite->size = kFloorPanelSize;
@@ -162,10 +155,10 @@ void BOperation::SetUpFloorPanels() {
 }
 
 void BOperation::SetUpSkillButtons() {
-  const auto& v = SaveJsonScript->SaveDataClass.SaveDataValue;
+  const Loadout loadout = ReadLoadout(SaveJsonScript->SaveDataClass.SaveDataValue);
   int32_t* const ids[] = {&Skill1ID, &Skill2ID, &Skill3ID, &Skill4ID};
-  for (size_t i = 0; i < 4; ++i) {
-    const int32_t skill = v[kFirstSkillSlot + i];
+  for (size_t i = 0; i < kSkillSlotCount; ++i) {
+    const int32_t skill = loadout.skills[i];
     *ids[i] = skill;
     SceneObject* button = game().Instantiate(kSkillButtonTemplate, AllSkillButton);
     if (!button) continue;
@@ -180,12 +173,10 @@ void BOperation::SetUpSkillButtons() {
 }
 
 void BOperation::SetUpBossSkillBonuses() {
-  const auto& v = SaveJsonScript->SaveDataClass.SaveDataValue;
+  const Loadout loadout = ReadLoadout(SaveJsonScript->SaveDataClass.SaveDataValue);
   const auto& levels = SaveJsonScript->SaveDataClass.SaveSkillBuff;
   for (const BossSkillBonus& b : kBossSkillBonuses) {
-    bool equipped = false;
-    for (size_t slot = 0; slot < 4; ++slot) equipped |= v[kFirstSkillSlot + slot] == b.skillID;
-    if (!equipped) continue;
+    if (!loadout.Equips(b.skillID)) continue;
     const float amount = 0.1f + 0.01f * static_cast<float>(levels[static_cast<size_t>(b.skillID)]);
     switch (b.bonus) {
       case Bonus::STHealUp:
@@ -230,11 +221,11 @@ void BOperation::MonsterAppear() {
 void BOperation::PlaceMonster() {
   const auto& v = SaveJsonScript->SaveDataClass.SaveDataValue;
   SpawnInput in;
-  in.stageSelector = v[kStageSelector];
+  in.stageSelector = v[kStageSelectorSlot];
   in.MAppearCount = MAppearCount;
   in.backdropSet = static_cast<bool>(Background->sprite);
   in.sheetLoaded = !sprites.empty();
-  in.highestCleared = v[kHighestCleared];
+  in.highestCleared = v[kHighestClearedSlot];
   MAppearCount += 1;
   const auto d = DecideSpawn(in, [this](int m, int n) { return random().Range(m, n); });
   if (!d) return;  // a selector the table does not know: the template's monster as it is
@@ -316,16 +307,17 @@ void BOperation::ShowClearPanel() {
   Show(BClearPanel, true);
   Show(StageClearTx, true);
   Show(TownMoveButton, true);
-  if (SaveJsonScript->SaveDataClass.SaveDataValue[kStageSelector] < 0) Show(NextStoryButton, true);
+  if (SaveJsonScript->SaveDataClass.SaveDataValue[kStageSelectorSlot] < 0)
+    Show(NextStoryButton, true);
 }
 
 void BOperation::SkillGetTx() {
   const int32_t got = BPConditionScript->SkillGet;
   if (got < 1 || got > 6) return;
-  const size_t id = static_cast<size_t>(25 + got);
-  if (id >= Skills.size()) return;
-  SetText(BCPanelTx1, "獲得スキル　：　" + Skills[id].SkillName);
-  SetText(BCPanelTx2, Skills[id].SkillDesc);
+  const SkillData* skill = FindSkill(25 + got);
+  if (!skill) return;
+  SetText(BCPanelTx1, "獲得スキル　：　" + skill->SkillName);
+  SetText(BCPanelTx2, skill->SkillDesc);
   for (SceneObject* o : {BCPanelTx1, BCPanelTx2, BCPanelButton, BCPanel}) Show(o, true);
   BPConditionScript->SkillGet = 0;
 }
@@ -382,8 +374,8 @@ void BOperation::NextStory() {
   if (left_) return;
   // Only a tower battle has a next floor; the demonstration just starts again.
   auto& tower = SaveJsonScript->SaveDataClassVer1.InfTower1;
-  if (SaveJsonScript->SaveDataClass.SaveDataValue[kStageSelector] == -1)
-    tower[kTowerFloor] = OneMore(tower[kTowerFloor]);
+  if (SaveJsonScript->SaveDataClass.SaveDataValue[kStageSelectorSlot] == kTowerStage)
+    tower[kTowerFloorSlot] = OneMore(tower[kTowerFloorSlot]);
   Leave("Battle");
 }
 

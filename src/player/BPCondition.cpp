@@ -1,13 +1,12 @@
 #include "player/BPCondition.h"
 
-#include <algorithm>
 #include <string>
 
 #include "battle/BFloorBuff.h"
 #include "battle/BOperation.h"
+#include "data/Loadout.h"
 #include "data/PStatus.h"
 #include "data/SaveJson.h"
-#include "data/Skills.h"
 #include "enemy/BAniCollider.h"
 #include "enemy/EStatus.h"
 #include "platform/Animator.h"
@@ -159,21 +158,16 @@ void BPCondition::Start() {
 
   // 9. Stamina factors of the equipped skills.
   SaveJsonScript = On<SaveJson>(g.FindWithTag("data"));
-  if (SaveJsonScript) {
-    const auto& v = SaveJsonScript->SaveDataClass.SaveDataValue;
-    auto cut = [&](size_t slot) {
-      if (slot >= v.size()) return 1.f;
-      const int32_t id = v[slot];
-      // A slot holding no catalogue entry keeps the neutral factor.
-      if (id < 0 || static_cast<size_t>(id) >= Skills.size()) return 1.f;
-      return Skills[static_cast<size_t>(id)].StaminaCut;
-    };
-    ST1 = cut(34);
-    ST2 = cut(35);
-    ST3 = cut(36);
-    ST4 = cut(37);
-  }
-  SumSTCut = std::min({ST1, ST2, ST3, ST4});
+  // A slot holding no catalogue entry keeps the neutral factor; so does every slot without
+  // a save.
+  const Loadout loadout =
+      SaveJsonScript ? ReadLoadout(SaveJsonScript->SaveDataClass.SaveDataValue) : Loadout{};
+  const auto cut = loadout.StaminaCuts();
+  ST1 = cut[0];
+  ST2 = cut[1];
+  ST3 = cut[2];
+  ST4 = cut[3];
+  SumSTCut = loadout.StaminaFactor();
 
   // 10. The hit-point gauge.
   if (HPSlider && PStatusScript && PStatusScript->HP > 0)
@@ -230,9 +224,7 @@ void BPCondition::SpendStamina(float cost) {
 }
 
 void BPCondition::RecomputeSumATK() {
-  if (!PStatusScript) return;
-  PStatus& s = *PStatusScript;
-  s.SumATK = s.ATK * s.ATKMagnification * s.BuffATK * s.SkillATK;
+  if (PStatusScript) PStatusScript->RenewSumATK();
 }
 
 void BPCondition::EnterFloor(SceneObject*& marker, const char* panel, BFloorBuff* buff) {

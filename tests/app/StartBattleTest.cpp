@@ -11,6 +11,7 @@
 #include "data/PStatus.h"
 #include "data/SaveData.h"
 #include "data/SaveJson.h"
+#include "data/SaveSlots.h"
 #include "platform/Ui.h"
 #include "support/TempDir.h"
 
@@ -52,7 +53,7 @@ struct DamagedStart {
 TEST(StartBattle, ADamagedSaveAsksFirstAndTheBattleUsesTheAnswer) {
   // A readable record the player may put back before retrying.
   SaveData mended = NewGameSaveData();
-  mended.SaveDataValue[33] = 1000;  // experience: Lv 30
+  mended.SaveDataValue[kExpSlot] = 1000;  // experience: Lv 30
   struct Case {
     const char* name;
     const char* answer;
@@ -86,7 +87,7 @@ TEST(StartBattle, ADamagedSaveAsksFirstAndTheBattleUsesTheAnswer) {
     }
     ASSERT_EQ(s.game().sceneName(), "Battle");
     EXPECT_FALSE(s.PromptShown());
-    EXPECT_EQ(s.save().SaveDataClass.SaveDataValue[1], 11);
+    EXPECT_EQ(s.save().SaveDataClass.SaveDataValue[kStageSelectorSlot], 11);
     auto* status = s.game().FindWithTag("Player")->GetComponent<PStatus>();
     EXPECT_EQ(status->Lv, c.lv);
     EXPECT_FLOAT_EQ(status->NHP, static_cast<float>(c.lv) * 10);

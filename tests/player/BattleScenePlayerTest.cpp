@@ -4,6 +4,7 @@
 #include <string>
 
 #include "battle/BattleFixture.h"
+#include "data/SaveSlots.h"
 #include "enemy/BAniCollider.h"
 #include "enemy/EStatus.h"
 #include "platform/Contacts.h"
@@ -141,7 +142,7 @@ TEST(PlayerInBattle, SwingsDefeatTheFirstMonsterAndPayItsRewards) {
   b.HoldMonster();
   BPCondition& pc = b.pc();
   const int32_t exp = b.status().exp;
-  const int32_t gold = b.slots()[41];
+  const int32_t gold = b.slots()[kGoldSlot];
   const int32_t eexp = b.enemy().Eexp;
   const int32_t egold = b.enemy().EGold;
   EStatus* first = &b.enemy();
@@ -156,7 +157,7 @@ TEST(PlayerInBattle, SwingsDefeatTheFirstMonsterAndPayItsRewards) {
   }
   ASSERT_TRUE(first->EDeath);
   EXPECT_EQ(b.status().exp, exp + eexp);
-  EXPECT_EQ(b.slots()[41], gold + egold);
+  EXPECT_EQ(b.slots()[kGoldSlot], gold + egold);
   EXPECT_FALSE(pc.PATKPossible);
   EXPECT_LE(first->EHP, 0);
   // The next monster comes once the death has played, and the player may strike again.
@@ -185,7 +186,8 @@ TEST(PlayerInBattle, EachMonsterPaysOnceAndNeverRisesWhateverTheStrikeTiming) {
     for (int delay : {0, 1, 2, 5}) {
       SCOPED_TRACE(::testing::Message() << c.name << ", strike " << delay << " steps in");
       test::BattleGame b;
-      ASSERT_EQ(b.slots()[7], 1);  // the Grassland boss stage never cleared
+      ASSERT_EQ(b.slots()[static_cast<size_t>(StageCapSlot(15))],
+                1);  // the Grassland boss stage never cleared
       b.Start(c.stage, 1, c.floor);
       BPCondition& pc = *b.game().FindWithTag("Player")->GetComponent<BPCondition>();
       EStatus* seen = nullptr;  // compared, never read once gone
@@ -214,12 +216,12 @@ TEST(PlayerInBattle, EachMonsterPaysOnceAndNeverRisesWhateverTheStrikeTiming) {
           pc.SetStamina(1);
           b.Tap("ATKButton");
         }
-        const int32_t exp = b.status().exp, gold = b.slots()[41];
+        const int32_t exp = b.status().exp, gold = b.slots()[kGoldSlot];
         b.game().Step();
-        if (b.status().exp != exp || b.slots()[41] != gold) {
+        if (b.status().exp != exp || b.slots()[kGoldSlot] != gold) {
           ++pays;
           EXPECT_EQ(b.status().exp - exp, eexp);
-          EXPECT_EQ(b.slots()[41] - gold, egold);
+          EXPECT_EQ(b.slots()[kGoldSlot] - gold, egold);
         }
         SceneObject* still = b.game().FindWithTag("Enemy");
         if (enemy && still && still->GetComponent<EStatus>() == enemy) {

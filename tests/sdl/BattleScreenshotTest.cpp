@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "app/BattleState.h"
 #include "app/Session.h"
 #include "battle/BOperation.h"
 #include "data/PStatus.h"
 #include "data/SaveJson.h"
+#include "data/SaveSlots.h"
 #include "enemy/EStatus.h"
 #include "platform/Animator.h"
 #include "platform/Camera.h"
@@ -54,7 +56,9 @@ struct BattleShots {
   // A battle of the stage, with the progress given (the highest stage cleared).
   explicit BattleShots(int stage = 11, int cleared = 0) {
     session.log().SetSink([](LogLevel, std::string_view) {});
-    game.FindWithTag("data")->GetComponent<SaveJson>()->SaveDataClass.SaveDataValue[0] = cleared;
+    game.FindWithTag("data")
+        ->GetComponent<SaveJson>()
+        ->SaveDataClass.SaveDataValue[kHighestClearedSlot] = cleared;
     EXPECT_EQ(StartBattle(game, stage, 1, 0), "");
     game.Steps(60);
   }
