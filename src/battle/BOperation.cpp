@@ -1,5 +1,6 @@
 #include "battle/BOperation.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -198,7 +199,8 @@ void BOperation::SetUpBossSkillBonuses() {
         PStatusScript->SkillATK += amount;
         break;
       case Bonus::DamageCut:
-        PStatusScript->SkillDamageCut -= amount;
+        // Lessons have no cap; past level 90 the cut would turn hits into heals.
+        PStatusScript->SkillDamageCut = std::max(0.f, PStatusScript->SkillDamageCut - amount);
         break;
       case Bonus::Exp:
         SkillexpUP += amount;
