@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "data/PStatus.h"
+#include "data/Skills.h"
 
 namespace mikiri {
 
@@ -45,6 +46,17 @@ int32_t ProgressBand(int32_t cleared) {
   if (cleared <= 14) return 1;
   if (cleared >= 65) return 7;
   return (cleared - 15) / 10 + 2;  // 15 to 24 → 2, ..., 55 to 64 → 6
+}
+
+std::vector<OwnedEntry> OwnedEntries(const std::vector<int32_t>& levels, bool buffs) {
+  std::vector<OwnedEntry> out;
+  for (const SkillData& e : Skills) {
+    const auto id = static_cast<size_t>(e.SkillID);
+    if (id >= levels.size() || levels[id] < 1) continue;
+    if (buffs ? IsBuffType(e.SkillType) : IsSkillType(e.SkillType))
+      out.push_back({e.SkillID, levels[id]});
+  }
+  return out;
 }
 
 LevelFigures LevelFiguresOf(int32_t exp) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Math.h"
 #include "platform/Ui.h"
@@ -49,6 +50,15 @@ int32_t ProgressBand(int32_t highestCleared);
 inline int32_t LastObtainableSkill(int32_t band) {
   return 25 + (band - 1);
 }
+
+// An owned entry of the loadout's lists.
+struct OwnedEntry {
+  int32_t id;
+  int32_t level;  // 1 or more
+};
+// The owned skills (types 1, 3, 5) or floor buffs (2, 4, 6) in SkillID order, from the levels
+// of the save (SaveSkillBuff).
+std::vector<OwnedEntry> OwnedEntries(const std::vector<int32_t>& levels, bool buffs);
 
 // The tower opens once the Castle boss (stage 55) is beaten.
 inline bool TowerOpen(int32_t highestCleared) {

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "data/PStatus.h"
+#include "data/SaveData.h"
+#include "data/Skills.h"
 #include "map/MapRules.h"
 
 namespace mikiri {
@@ -94,6 +96,27 @@ TEST(MapRules, TextsAndRarity) {
   EXPECT_EQ(RarityOf(0).text, "");
   EXPECT_TRUE(TowerOpen(55));
   EXPECT_FALSE(TowerOpen(54));
+}
+
+TEST(MapRules, OwnedEntriesOfANewGameAndOfADamagedRecord) {
+  if (Skills.empty()) SetSkill();
+  auto ids = [](const std::vector<OwnedEntry>& list) {
+    std::vector<int32_t> out;
+    for (const OwnedEntry& e : list) out.push_back(e.id);
+    return out;
+  };
+  std::vector<int32_t> levels = NewGameSaveSkillBuff();
+  EXPECT_EQ(ids(OwnedEntries(levels, false)), (std::vector<int32_t>{1, 2, 3, 6, 17}));
+  EXPECT_EQ(ids(OwnedEntries(levels, true)), (std::vector<int32_t>{18, 19, 20}));
+  levels[16] = 7;   // the sword dance, super rare
+  levels[24] = 10;  // the healing floor
+  levels[0] = 3;    // the heading is never a skill
+  const auto skills = OwnedEntries(levels, false);
+  EXPECT_EQ(ids(skills), (std::vector<int32_t>{1, 2, 3, 6, 16, 17}));
+  EXPECT_EQ(skills[4].level, 7);
+  EXPECT_EQ(ids(OwnedEntries(levels, true)), (std::vector<int32_t>{18, 19, 20, 24}));
+  // A record shorter than the catalogue lists what it has.
+  EXPECT_EQ(ids(OwnedEntries({0, 1, 1}, false)), (std::vector<int32_t>{1, 2}));
 }
 
 TEST(MapRules, TapOrScroll) {
