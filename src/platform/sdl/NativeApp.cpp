@@ -8,11 +8,12 @@
 #include <ctime>
 #include <filesystem>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/Game.h"
+#include "platform/KeyBindings.h"
 #include "platform/sdl/Fingers.h"
-#include "platform/sdl/KeyBindings.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/Screenshot.h"
 #include "platform/sdl/SdlAudio.h"
@@ -72,6 +73,7 @@ class Window {
   int pendingSteps_ = 0;
   bool mouseDown_ = false;
   FingerIds fingers_;
+  KeyPresses keys_;
   Vec2 pixelsPerWindowUnit_{1, 1};
   std::vector<double> frameMs_;
 };
@@ -180,9 +182,9 @@ void Window::HandleKey(const SDL_KeyboardEvent& e) {
   if (name.empty()) return;
   game_.QueueKey(name, down);
   if (down)
-    PressBoundKey(game_, name);
+    keys_.Press(game_, name);
   else
-    ReleaseBoundKey(game_, name);
+    keys_.Release(game_, name);
 }
 
 void Window::HandleEvents() {
@@ -372,7 +374,8 @@ int Window::Run() {
       // should not keep the window blank. Nothing has stepped yet, so nothing was lost.
       audio_ = dynamic_cast<SdlAudio*>(&game_.audio());
       if (!audio_) {
-        ownAudio_ = std::make_unique<SdlAudio>(log_, !options_.mute);
+        ownAudio_ = std::make_unique<SdlAudio>(log_, !options_.mute,
+                                               LoadSoundBank(game_.resources().assetDir(), log_));
         previousAudio_ = game_.services().audio;
         game_.services().audio = ownAudio_.get();
         audio_ = ownAudio_.get();
@@ -405,8 +408,8 @@ int RunNative(Game& game, const NativeOptions& options) {
   return window.Run();
 }
 
-std::unique_ptr<AudioDevice> MakeNativeAudio(Log& log, bool mute) {
-  return std::make_unique<SdlAudio>(log, !mute);
+std::unique_ptr<AudioDevice> MakeNativeAudio(Log& log, bool mute, SoundBank sounds) {
+  return std::make_unique<SdlAudio>(log, !mute, std::move(sounds));
 }
 
 }  // namespace mikiri

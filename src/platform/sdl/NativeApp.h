@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/SoundBank.h"
+
 namespace mikiri {
 
 class AudioDevice;
@@ -34,9 +36,10 @@ struct NativeOptions {
 // one for its duration. Returns 0, or 1 when no window can be made or a screenshot fails.
 int RunNative(Game& game, const NativeOptions& options);
 
-// The native sound device (SDL2_mixer, clips synthesised when it opens), for a game that
-// should sound from its very first scene: hand it to the game's services before the scene
-// loads. `mute` never opens the device. Silent, never failing, when there is no device.
-std::unique_ptr<AudioDevice> MakeNativeAudio(Log& log, bool mute);
+// The native sound device (SDL2_mixer, the bank's clips synthesised when it opens), for a
+// game that should sound from its very first scene: hand it to the game's services before
+// the scene loads. `mute` never opens the device. Silent, never failing, when there is no
+// device. The window makes one from the game's asset tree when the game has none.
+std::unique_ptr<AudioDevice> MakeNativeAudio(Log& log, bool mute, SoundBank sounds);
 
 }  // namespace mikiri
