@@ -7,8 +7,10 @@
 #include "data/SaveData.h"
 #include "data/SaveJson.h"
 #include "data/Skills.h"
+#include "map/BSkillDisp.h"
 #include "map/MapRules.h"
 #include "platform/Audio.h"
+#include "platform/Bind.h"
 #include "platform/Game.h"
 #include "platform/Ui.h"
 #include "title/Load.h"
@@ -48,10 +50,6 @@ std::string NameOf(int32_t id) {
   return e ? e->SkillName : std::string();
 }
 
-SceneObject* Child(SceneObject* parent, std::string_view name) {
-  return parent ? parent->Find(name) : nullptr;
-}
-
 template <class T>
 T* ComponentOf(SceneObject* o) {
   return o ? o->GetComponent<T>() : nullptr;
@@ -62,15 +60,17 @@ T* ComponentOf(SceneObject* o) {
 // ---- set-up ----
 
 void MDisplay::Awake() {
+  Bind bind(*this);
   // 1. The persistent object; a banner.
   MainCamera = &object();
-  DataObject = game().FindWithTag("data");
-  SaveJsonScript = ComponentOf<SaveJson>(DataObject);
-  LoadScript = ComponentOf<Load>(DataObject);
-  AdManagerScript = ComponentOf<BattleAds>(DataObject);
+  DataObject = bind.RequireTag("data");
+  SaveJsonScript = bind.Require<SaveJson>(DataObject);
+  LoadScript = bind.Require<Load>(DataObject);
+  AdManagerScript = bind.Optional<BattleAds>(DataObject);
   if (AdManagerScript) AdManagerScript->RequestBanner();
   // A battle may have been left with time standing (a talk, the pause): the map runs.
   game().SetTimeScale(1);
+  if (!SaveJsonScript) return;
 
   // 2. The save's progress and loadout.
   const auto& v = SaveJsonScript->SaveDataClass.SaveDataValue;
@@ -82,75 +82,88 @@ void MDisplay::Awake() {
     *SlotField(no) = v[kFirstLoadoutSlot + static_cast<size_t>(no - 1)];
 
   // 3. The scene's objects; the music.
-  AudioBox = MainCamera->Find("AudioBox");
-  auto sound = [this](const char* name) { return ComponentOf<AudioSource>(Child(AudioBox, name)); };
-  Town = sound("Town");
-  Heart = sound("Heart");
-  KatanaClash = sound("KatanaClash");
-  Tirin = sound("Tirin");
-  LastATK = sound("LastATK");
-  Shakin1 = sound("Shakin1");
-  Shakin2 = sound("Shakin2");
-  Incorrect = sound("Incorrect");
-  OnpuObjMovie = MainCamera->Find("Onpu");
+  AudioBox = bind.Require(MainCamera, "AudioBox");
+  Town = bind.Require<AudioSource>(AudioBox, "Town");
+  Heart = bind.Require<AudioSource>(AudioBox, "Heart");
+  KatanaClash = bind.Require<AudioSource>(AudioBox, "KatanaClash");
+  Tirin = bind.Require<AudioSource>(AudioBox, "Tirin");
+  LastATK = bind.Require<AudioSource>(AudioBox, "LastATK");
+  Shakin1 = bind.Require<AudioSource>(AudioBox, "Shakin1");
+  Shakin2 = bind.Require<AudioSource>(AudioBox, "Shakin2");
+  Incorrect = bind.Require<AudioSource>(AudioBox, "Incorrect");
+  OnpuObjMovie = bind.Require(MainCamera, "Onpu");
 
-  MapCanvas = game().FindWithTag("Canvas");
-  StageObject = Child(MapCanvas, "StageButtonObject");
-  RightArrow = Child(StageObject, "RightArrowButton");
-  LeftArrow = Child(StageObject, "LeftArrowButton");
-  for (int k = 0; k < 5; ++k) Stage[k] = Child(StageObject, "Stage" + std::to_string(k + 1));
-  AreaTx = Child(StageObject, "AreaTx");
-  PlayerState = Child(StageObject, "PlayerState");
-  StateTx = ComponentOf<Text>(Child(PlayerState, "StateTx"));
-  PlayerGD = Child(StageObject, "PlayerGD");
-  GDTx = ComponentOf<Text>(Child(PlayerGD, "GDTx"));
-  MovieBox = Child(StageObject, "MovieBox");
-  DifficultyPanelBackButton = Child(MapCanvas, "DifficultyPanelBackButton");
-  DifficultyPanel = Child(DifficultyPanelBackButton, "DifficultyPanel");
-  DifficultyTitleTx = ComponentOf<Text>(Child(DifficultyPanel, "DifficultyTitleTx"));
+  MapCanvas = bind.RequireTag("Canvas");
+  StageObject = bind.Require(MapCanvas, "StageButtonObject");
+  RightArrow = bind.Require(StageObject, "RightArrowButton");
+  LeftArrow = bind.Require(StageObject, "LeftArrowButton");
+  for (int k = 0; k < 5; ++k) Stage[k] = bind.Require(StageObject, "Stage" + std::to_string(k + 1));
+  AreaTx = bind.Require(StageObject, "AreaTx");
+  PlayerState = bind.Require(StageObject, "PlayerState");
+  StateTx = bind.Require<Text>(PlayerState, "StateTx");
+  PlayerGD = bind.Require(StageObject, "PlayerGD");
+  GDTx = bind.Require<Text>(PlayerGD, "GDTx");
+  MovieBox = bind.Require(StageObject, "MovieBox");
+  DifficultyPanelBackButton = bind.Require(MapCanvas, "DifficultyPanelBackButton");
+  DifficultyPanel = bind.Require(DifficultyPanelBackButton, "DifficultyPanel");
+  DifficultyTitleTx = bind.Require<Text>(DifficultyPanel, "DifficultyTitleTx");
   for (int n = 0; n < 4; ++n)
-    Difficulty[n] = Child(DifficultyPanel, "Difficulty" + std::to_string(n + 1));
-  BeforeBattleMoviePanel = Child(DifficultyPanelBackButton, "BeforeBattleMoviePanel");
+    Difficulty[n] = bind.Require(DifficultyPanel, "Difficulty" + std::to_string(n + 1));
+  BeforeBattleMoviePanel = bind.Require(DifficultyPanelBackButton, "BeforeBattleMoviePanel");
 
-  SkillPanel = Child(MapCanvas, "SkillPanel");
+  SkillPanel = bind.Require(MapCanvas, "SkillPanel");
   for (int k = 0; k < 4; ++k) {
     const std::string n = std::to_string(k + 1);
-    SkillButton[k] = Child(SkillPanel, "Skill" + n + "Button");
-    SkillTx[k] = ComponentOf<Text>(Child(SkillButton[k], "Skill" + n + "Tx"));
+    SkillButton[k] = bind.Require(SkillPanel, "Skill" + n + "Button");
+    SkillTx[k] = bind.Require<Text>(SkillButton[k], "Skill" + n + "Tx");
   }
-  SkillViewArea = Child(SkillPanel, "SkillViewArea");
-  DownButton = Child(MapCanvas, "DownButton");
-  InfinityTowerButton = Child(DownButton, "InfinityTowerButton");
-  BuffPanel = Child(MapCanvas, "BuffPanel");
-  BuffAdvanceButton = Child(BuffPanel, "AdvanceButton");
-  BuffCenterButton = Child(BuffPanel, "CenterButton");
-  BuffBackButton = Child(BuffPanel, "BackButton");
-  AdvanceTx = ComponentOf<Text>(Child(BuffAdvanceButton, "AdvanceTx"));
-  CenterTx = ComponentOf<Text>(Child(BuffCenterButton, "CenterTx"));
-  BackTx = ComponentOf<Text>(Child(BuffBackButton, "BackTx"));
-  BuffViewArea = Child(BuffPanel, "BuffViewArea");
+  SkillViewArea = bind.Require(SkillPanel, "SkillViewArea");
+  SkillList = bind.Require<BSkillDisp>(SkillViewArea, "SkillScroll");
+  AllSkillList = bind.Require<BSkillDisp>(SkillPanel, "AllSkillScroll");
+  DownButton = bind.Require(MapCanvas, "DownButton");
+  InfinityTowerButton = bind.Require(DownButton, "InfinityTowerButton");
+  BuffPanel = bind.Require(MapCanvas, "BuffPanel");
+  BuffAdvanceButton = bind.Require(BuffPanel, "AdvanceButton");
+  BuffCenterButton = bind.Require(BuffPanel, "CenterButton");
+  BuffBackButton = bind.Require(BuffPanel, "BackButton");
+  AdvanceTx = bind.Require<Text>(BuffAdvanceButton, "AdvanceTx");
+  CenterTx = bind.Require<Text>(BuffCenterButton, "CenterTx");
+  BackTx = bind.Require<Text>(BuffBackButton, "BackTx");
+  BuffViewArea = bind.Require(BuffPanel, "BuffViewArea");
+  {
+    SceneObject* const slots[] = {SkillButton[0], SkillButton[1],    SkillButton[2],
+                                  SkillButton[3], BuffAdvanceButton, BuffCenterButton,
+                                  BuffBackButton};
+    for (size_t i = 0; i < SlotIcon.size(); ++i)
+      SlotIcon[i] = bind.Optional<Image>(slots[i], "Icon");
+  }
+  BuffList = bind.Require<BSkillDisp>(BuffViewArea, "BuffScroll");
 
-  SkillBuyPanel = Child(MapCanvas, "SkillBuyPanel");
-  GachaPanelYN = Child(SkillBuyPanel, "GachaPanelYNButton");
-  GachaGetPanel = Child(MapCanvas, "GachaGetPanel");
-  GachaGetTx = ComponentOf<Text>(Child(GachaGetPanel, "GachaGetTx"));
-  TalkingPanel = Child(MapCanvas, "TalkingPanel");
-  TalkingText = ComponentOf<Text>(Child(TalkingPanel, "TalkingText"));
-  ProbabllityBackButton = Child(SkillBuyPanel, "ProbabillityBackButton");
-  ProbabillityPanel = Child(ProbabllityBackButton, "ProbabillityPanel");
-  ProbabillityNameTx = ComponentOf<Text>(Child(ProbabillityPanel, "ProbabillityNameTx"));
-  ProbabillityTx = ComponentOf<Text>(Child(ProbabillityPanel, "ProbabillityTx"));
-  InfTowerViewArea = Child(MapCanvas, "InfTowerViewArea");
-  InfTowerBackButton = Child(MapCanvas, "InfTowerBackButton");
-  IBeforeBattleMoviePanel = Child(InfTowerBackButton, "IBeforeBattleMoviePanel");
-  SkillDescPanelBackButton = Child(MapCanvas, "SkillDescPanelBackButton");
-  SkillDescPanel = Child(SkillDescPanelBackButton, "SkillDescPanel");
-  SkillDescNameTx = ComponentOf<Text>(Child(SkillDescPanel, "SkillDescNameTx"));
-  SkillDescTx = ComponentOf<Text>(Child(SkillDescPanel, "SkillDescTx"));
-  MoviePanel = Child(MapCanvas, "MoviePanel");
-  MPEXPTx = ComponentOf<Text>(Child(MoviePanel, "EXPTx"));
-  MPAdEndTx = ComponentOf<Text>(Child(MoviePanel, "GoldTx"));
-  GachaEffect = game().FindWithTag("GachaEffect");
+  SkillBuyPanel = bind.Require(MapCanvas, "SkillBuyPanel");
+  GachaPanelYN = bind.Require(SkillBuyPanel, "GachaPanelYNButton");
+  GachaGetPanel = bind.Require(MapCanvas, "GachaGetPanel");
+  GachaGetTx = bind.Require<Text>(GachaGetPanel, "GachaGetTx");
+  TalkingPanel = bind.Require(MapCanvas, "TalkingPanel");
+  TalkingText = bind.Require<Text>(TalkingPanel, "TalkingText");
+  ProbabllityBackButton = bind.Require(SkillBuyPanel, "ProbabillityBackButton");
+  ProbabillityPanel = bind.Require(ProbabllityBackButton, "ProbabillityPanel");
+  ProbabillityNameTx = bind.Require<Text>(ProbabillityPanel, "ProbabillityNameTx");
+  ProbabillityTx = bind.Require<Text>(ProbabillityPanel, "ProbabillityTx");
+  InfTowerViewArea = bind.Require(MapCanvas, "InfTowerViewArea");
+  InfTowerList = bind.Require<BSkillDisp>(InfTowerViewArea, "InfTowerScroll");
+  InfTowerRecordTx = bind.Require<Text>(InfTowerViewArea, "InfTowerRecordTx");
+  InfTowerBackButton = bind.Require(MapCanvas, "InfTowerBackButton");
+  IBeforeBattleMoviePanel = bind.Require(InfTowerBackButton, "IBeforeBattleMoviePanel");
+  SkillDescPanelBackButton = bind.Require(MapCanvas, "SkillDescPanelBackButton");
+  SkillDescPanel = bind.Require(SkillDescPanelBackButton, "SkillDescPanel");
+  SkillDescNameTx = bind.Require<Text>(SkillDescPanel, "SkillDescNameTx");
+  SkillDescTx = bind.Require<Text>(SkillDescPanel, "SkillDescTx");
+  SkillDescIcon = bind.Require<Image>(SkillDescPanel, "SkillDescIcon");
+  SkillDescLvTx = bind.Optional<Text>(SkillDescPanel, "SkillDescLvTx");
+  MoviePanel = bind.Require(MapCanvas, "MoviePanel");
+  MPEXPTx = bind.Require<Text>(MoviePanel, "EXPTx");
+  MPAdEndTx = bind.Require<Text>(MoviePanel, "GoldTx");
+  GachaEffect = bind.RequireTag("GachaEffect");
   if (Town && !Town->isPlaying()) Town->Play();
 
   // 4. Status texts.
@@ -248,14 +261,25 @@ void MDisplay::SkillBuy() {
   Show(DownButton, true);
   // The purse on the gacha panel.
   const auto& v = SaveJsonScript->SaveDataClass.SaveDataValue;
-  SetText(ComponentOf<Text>(Child(SkillBuyPanel, "MyGoldTx")), std::to_string(v[kGold]));
-  SetText(ComponentOf<Text>(Child(SkillBuyPanel, "MyDaiaTx")), std::to_string(v[kDaia]));
+  SetText(ComponentOf<Text>(SkillBuyPanel->Find("MyGoldTx")), std::to_string(v[kGold]));
+  SetText(ComponentOf<Text>(SkillBuyPanel->Find("MyDaiaTx")), std::to_string(v[kDaia]));
 }
 
 void MDisplay::InfTowerDisp() {
   AllDispOff();
+  // The floors are listed afresh at every opening (the first one fills them as it shows).
+  if (InfTowerList && InfTowerList->awoken()) InfTowerList->InfTowerStoreyDisp();
+  const int32_t record = SaveJsonScript->SaveDataClassVer1.InfTower1[0];
+  SetText(InfTowerRecordTx, record > 0 ? "最高到達  " + FloorText(record) : "最高到達  なし");
   Show(InfTowerViewArea, true);
   Show(DownButton, true);
+}
+
+void MDisplay::OpenList(SceneObject* area, BSkillDisp* list) {
+  // The owned lists are listed afresh at every opening: a draw of the gacha may have added
+  // entries or levels since the last one.
+  if (list && list->awoken()) list->SkillBuffDisp();
+  Show(area, true);
 }
 
 // ---- areas and stages ----
@@ -372,7 +396,18 @@ Text* MDisplay::SlotText(int no) {
 }
 
 void MDisplay::WriteSlotNames() {
-  for (int no = 1; no <= 7; ++no) SetText(SlotText(no), NameOf(*SlotField(no)));
+  for (int no = 1; no <= 7; ++no) ShowSlot(no);
+}
+
+void MDisplay::ShowSlot(int no) {
+  const int32_t id = *SlotField(no);
+  SetText(SlotText(no), NameOf(id));
+  if (Image* icon = SlotIcon[static_cast<size_t>(no - 1)]) {
+    const SkillData* e = Entry(id);
+    icon->sprite = e ? resources().LoadSprite(e->TexturePath) : Sprite{};
+    // No icon to show (the empty entry): nothing drawn rather than a blank square.
+    icon->color = icon->sprite ? Color::Rgb(0xffffff) : Color{0, 0, 0, 0};
+  }
 }
 
 void MDisplay::SlotButtonDown(int no) {
@@ -399,7 +434,7 @@ void MDisplay::SkillChoice(int k) {
   if (k < 1 || k > 4) return;
   SkillBuffDescription = false;
   if (SkillBuffDescriptionCount >= kHoldSeconds) return;  // the description is up instead
-  Show(SkillViewArea, true);
+  OpenList(SkillViewArea, SkillList);
   AllSkillBuffChoiceOff();
   *SlotFlag(k) = true;
 }
@@ -408,7 +443,7 @@ void MDisplay::BuffChoice(int no) {
   if (no < 5 || no > 7) return;
   SkillBuffDescription = false;
   if (SkillBuffDescriptionCount >= kHoldSeconds) return;
-  Show(BuffViewArea, true);
+  OpenList(BuffViewArea, BuffList);
   AllSkillBuffChoiceOff();
   *SlotFlag(no) = true;
 }
@@ -426,8 +461,8 @@ void MDisplay::AllSkillBuffChoiceOff() {
 bool MDisplay::ChangeSkill(int32_t id) {
   for (int no = 1; no <= 4; ++no) {
     if (!*SlotFlag(no)) continue;
-    SetText(SlotText(no), NameOf(id));
     *SlotField(no) = id;
+    ShowSlot(no);
     SetSlot(no);
     *SlotFlag(no) = false;
     Show(SkillViewArea, false);
@@ -439,8 +474,8 @@ bool MDisplay::ChangeSkill(int32_t id) {
 bool MDisplay::ChangeBuff(int32_t id) {
   for (int no = 5; no <= 7; ++no) {
     if (!*SlotFlag(no)) continue;
-    SetText(SlotText(no), NameOf(id));
     *SlotField(no) = id;
+    ShowSlot(no);
     SetSlot(no);
     *SlotFlag(no) = false;
     Show(BuffViewArea, false);
@@ -454,6 +489,13 @@ void MDisplay::ShowDescription(int32_t id) {
   if (!e || id == 0) return;
   SetText(SkillDescNameTx, e->SkillName);
   SetText(SkillDescTx, e->SkillDesc);
+  if (SkillDescIcon) SkillDescIcon->sprite = resources().LoadSprite(e->TexturePath);
+  const auto& levels = SaveJsonScript->SaveDataClass.SaveSkillBuff;
+  const int32_t level =
+      static_cast<size_t>(id) < levels.size() ? levels[static_cast<size_t>(id)] : 0;
+  SetText(SkillDescLvTx,
+          RarityOf(e->SkillType).text + "    " +
+              (level > 0 ? "所持 Lv" + std::to_string(level) : std::string("未所持")));
   Show(SkillDescPanelBackButton, true);
 }
 

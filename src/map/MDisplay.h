@@ -10,6 +10,8 @@ namespace mikiri {
 
 class AudioSource;
 class BattleAds;
+class BSkillDisp;
+class Image;
 class Load;
 class SaveJson;
 class Text;
@@ -101,6 +103,8 @@ class MDisplay : public Behaviour {
   std::array<SceneObject*, 4> SkillButton{};  // "Skill1Button" to "Skill4Button"
   std::array<Text*, 4> SkillTx{};             // their "Skill1Tx" to "Skill4Tx"
   SceneObject* SkillViewArea = nullptr;
+  BSkillDisp* SkillList = nullptr;     // "SkillScroll": the owned skills
+  BSkillDisp* AllSkillList = nullptr;  // "AllSkillScroll": every skill obtainable now
   SceneObject* BuffPanel = nullptr;
   SceneObject* BuffAdvanceButton = nullptr;
   SceneObject* BuffCenterButton = nullptr;
@@ -109,10 +113,13 @@ class MDisplay : public Behaviour {
   Text* CenterTx = nullptr;
   Text* BackTx = nullptr;
   SceneObject* BuffViewArea = nullptr;
+  BSkillDisp* BuffList = nullptr;  // "BuffScroll": the owned buffs
   SceneObject* SkillDescPanelBackButton = nullptr;
   SceneObject* SkillDescPanel = nullptr;
   Text* SkillDescNameTx = nullptr;
   Text* SkillDescTx = nullptr;
+  Image* SkillDescIcon = nullptr;
+  Text* SkillDescLvTx = nullptr;  // the entry's rarity and the level owned
 
   // Gacha, tower and videos.
   SceneObject* SkillBuyPanel = nullptr;
@@ -126,6 +133,8 @@ class MDisplay : public Behaviour {
   Text* ProbabillityNameTx = nullptr;
   Text* ProbabillityTx = nullptr;
   SceneObject* InfTowerViewArea = nullptr;
+  BSkillDisp* InfTowerList = nullptr;  // "InfTowerScroll": the floors
+  Text* InfTowerRecordTx = nullptr;    // the highest floor cleared
   SceneObject* InfTowerBackButton = nullptr;
   SceneObject* IBeforeBattleMoviePanel = nullptr;
   SceneObject* MoviePanel = nullptr;
@@ -185,11 +194,15 @@ class MDisplay : public Behaviour {
   int32_t* SlotField(int no);
   bool* SlotFlag(int no);
   Text* SlotText(int no);
+  // The icons on the seven slot buttons ("Icon" on each), in slot order.
+  std::array<Image*, 7> SlotIcon{};
 
  private:
   void PlaceCameraOnLastStage();
+  void OpenList(SceneObject* area, BSkillDisp* list);
   void WriteSlotNames();
-  void Leave();  // the save written, the curtain up and "Battle" asked for
+  void ShowSlot(int no);  // the slot's name and icon from its field
+  void Leave();           // the save written, the curtain up and "Battle" asked for
   bool adMovieLoaded() const;
 
   bool leaving_ = false;  // a battle was chosen; a second tap must not choose again
