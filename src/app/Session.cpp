@@ -1,5 +1,7 @@
 #include "app/Session.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/BattleState.h"
 #include "app/MapState.h"
 #include "app/ScriptedPlayer.h"

@@ -549,7 +549,7 @@ void Game::RunContacts() {
   }
 
   // Trigger areas: pairs in hierarchy order, so the calls come in a fixed order.
-  std::set<std::pair<uint64_t, uint64_t>> now;
+  decltype(touching_) now;
   std::vector<std::pair<TriggerArea*, TriggerArea*>> enters, stays;
   std::vector<TriggerArea::World> placed;
   placed.reserve(areas.size());
@@ -558,20 +558,20 @@ void Game::RunContacts() {
     for (size_t j = i + 1; j < areas.size(); ++j) {
       TriggerArea *a = areas[i], *b = areas[j];
       if (&a->object() == &b->object() || !TriggerArea::Overlaps(placed[i], placed[j])) continue;
-      auto key = std::minmax(a->id_, b->id_);
-      now.insert(key);
-      (touching_.count(key) ? stays : enters).emplace_back(a, b);
-    }
-  std::vector<std::pair<TriggerArea*, TriggerArea*>> exits;
-  for (auto& key : touching_)
-    if (!now.count(key)) {
-      TriggerArea *a = nullptr, *b = nullptr;
-      for (TriggerArea* t : areas) {
-        if (t->id_ == key.first) a = t;
-        if (t->id_ == key.second) b = t;
+      const auto key = std::minmax(a->id_, b->id_);
+      if (auto it = touching_.find(key); it != touching_.end()) {
+        stays.emplace_back(a, b);
+        now.insert(touching_.extract(it));
+      } else {
+        enters.emplace_back(a, b);
+        now.emplace(key, std::pair<Ref<TriggerArea>, Ref<TriggerArea>>{a, b});
       }
-      if (a && b) exits.emplace_back(a, b);  // both still there: the touch really ended
     }
+  // What is left has ended: the areas moved apart, or one was hidden or disabled. A freed
+  // area cannot be handed to anyone, so a touch it was part of ends without a call.
+  std::vector<std::pair<TriggerArea*, TriggerArea*>> exits;
+  for (auto& [key, touch] : touching_)
+    if (touch.first && touch.second) exits.emplace_back(touch.first.get(), touch.second.get());
   touching_ = std::move(now);
   for (auto& [a, b] : enters) {
     DeliverTrigger(a->object(), *b, 0);
@@ -581,9 +581,10 @@ void Game::RunContacts() {
     DeliverTrigger(a->object(), *b, 1);
     DeliverTrigger(b->object(), *a, 1);
   }
+  // Behaviours on a hidden object are not called; the side still shown hears the end.
   for (auto& [a, b] : exits) {
-    DeliverTrigger(a->object(), *b, 2);
-    DeliverTrigger(b->object(), *a, 2);
+    if (a->object().activeInHierarchy()) DeliverTrigger(a->object(), *b, 2);
+    if (b->object().activeInHierarchy()) DeliverTrigger(b->object(), *a, 2);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/Math.h"
 #include "platform/Random.h"
+#include "platform/Ref.h"
 #include "platform/Resources.h"
 #include "platform/Routine.h"
 #include "platform/SceneObject.h"
@@ -205,7 +206,9 @@ class Game {
   bool inStep_ = false;
   bool building_ = false;
 
-  std::set<std::pair<uint64_t, uint64_t>> touching_;
+  // The touches under way, by the ids of their two areas, with the areas themselves so that a
+  // touch ended by hiding one of them can still be reported.
+  std::map<std::pair<uint64_t, uint64_t>, std::pair<Ref<TriggerArea>, Ref<TriggerArea>>> touching_;
   // Scratch lists of one step's walks (contacts, then updates), kept for their capacity.
   std::vector<SceneObject*> stepObjects_;
   std::vector<TriggerArea*> stepAreas_;

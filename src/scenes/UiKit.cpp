@@ -26,6 +26,14 @@ Vec2 AnchorPoint(Anchor a) {
   return {0.5f, 0.5f};
 }
 
+SceneObject& ScreenCanvas(Game& game, std::string name, int sortingOrder) {
+  SceneObject& o = game.CreateObject(std::move(name));
+  o.tag = "Canvas";
+  o.AddComponent<Canvas>().sortingOrder = sortingOrder;
+  o.AddComponent<RectTransform>();
+  return o;
+}
+
 RectTransform& Place(SceneObject& o, const Spot& spot) {
   auto* existing = o.GetComponent<RectTransform>();
   auto& rt = existing ? *existing : o.AddComponent<RectTransform>();

@@ -33,6 +33,10 @@ struct Spot {
   Anchor pivot = Anchor::Center;
 };
 
+// A scene's screen: a root object with the tag "Canvas" holding a canvas of the 800 × 450
+// reference size; higher orders draw on top and take touches first.
+SceneObject& ScreenCanvas(Game& game, std::string name, int sortingOrder = 0);
+
 RectTransform& Place(SceneObject& o, const Spot& spot);
 // The whole of the parent.
 RectTransform& Fill(SceneObject& o);
@@ -51,6 +55,12 @@ struct TextStyle {
   Color color = kWhite;
   Color outline{0, 0, 0, 0};
 };
+inline TextStyle Plain(int size, TextAnchor align = TextAnchor::MiddleCenter) {
+  TextStyle style;
+  style.size = size;
+  style.align = align;
+  return style;
+}
 inline TextStyle Bold(int size, TextAnchor align = TextAnchor::MiddleCenter) {
   TextStyle style;
   style.size = size;
