@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "battle/BattleAds.h"
+#include "ads/Ads.h"
 #include "data/PStatus.h"
 #include "data/SaveData.h"
 #include "data/SaveJson.h"
@@ -59,7 +59,7 @@ void MDisplay::Awake() {
   DataObject = bind.RequireTag("data");
   SaveJsonScript = bind.Require<SaveJson>(DataObject);
   LoadScript = bind.Require<Load>(DataObject);
-  AdManagerScript = bind.Optional<BattleAds>(DataObject);
+  AdManagerScript = bind.Optional<Ads>(DataObject);
   if (AdManagerScript) AdManagerScript->RequestBanner();
   // A battle may have been left with time standing (a talk, the pause): the map runs.
   game().SetTimeScale(1);
