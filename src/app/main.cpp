@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/AssetDir.h"
+#include "app/Balance.h"
 #include "app/BattleState.h"
 #include "app/Session.h"
 #include "data/PStatus.h"
@@ -63,6 +64,8 @@ struct Options {
   bool software = false;
   std::string screenshot;
   double after = 0;
+  bool balance = false;
+  mikiri::BalanceOptions balanceOptions;
 };
 
 // A bad command line: one line saying why, then the usage; exit status 2.
@@ -105,6 +108,10 @@ int PrintSummary(mikiri::Session& session) {
   return 0;
 }
 
+bool startBattleRequested(const CLI::App& app) {
+  return app.count("--battle") > 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,6 +152,26 @@ int main(int argc, char** argv) {
   app.add_option("--after", opt.after, "Seconds of play before --screenshot (default 0)")
       ->needs(shot)
       ->check(CLI::Range(0.0, 3600.0));
+  auto* balance =
+      app.add_flag("--balance", opt.balance,
+                   "Play the campaign from a new save with a player model and print the balance "
+                   "tables (uses its own temporary saves)");
+  app.add_option("--seeds", opt.balanceOptions.seeds, "Seeds of the balance runs (default 1 2 3)")
+      ->needs(balance)
+      ->delimiter(',');
+  app.add_option("--jobs", opt.balanceOptions.jobs, "Balance runs played at once (default 3)")
+      ->needs(balance)
+      ->check(CLI::Range(1, 16));
+  app.add_option("--tries", opt.balanceOptions.tries,
+                 "Tries a stage before a balance run stops there (default 8)")
+      ->needs(balance)
+      ->check(CLI::Range(1, 100));
+  app.add_option("--player", opt.balanceOptions.player,
+                 "The balance's player: reacting (a person's eyes and hands) or autoplay")
+      ->needs(balance)
+      ->check(CLI::IsMember({"reacting", "autoplay"}));
+  app.add_flag("--per-seed", opt.balanceOptions.perSeed, "A balance table for each seed too")
+      ->needs(balance);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -164,6 +191,12 @@ int main(int argc, char** argv) {
     return UsageError(app, "--screenshot needs the native build (this one is headless only)");
   opt.headless = true;  // no window in this build
 #endif
+  if (opt.balance) {
+    if (startBattleRequested(app) || opt.automation || !opt.screenshot.empty())
+      return UsageError(app, "--balance goes alone (with its own options and --asset-dir)");
+    opt.balanceOptions.assetDir = opt.assetDir.empty() ? mikiri::FindAssetDir() : opt.assetDir;
+    return mikiri::RunBalance(opt.balanceOptions, std::cout);
+  }
   if (opt.dataDir.empty()) opt.dataDir = DefaultDataDir();
   if (opt.dataDir.empty()) {
     std::cerr << "mikiri: cannot find a data directory for the saves; give one with --data-dir\n";

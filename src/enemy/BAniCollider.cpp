@@ -129,6 +129,7 @@ void BAniCollider::HitPlayer(Handler handler, SceneObject* body) {
   DamageValue *= status.SkillDamageCut;
   DamageValue = std::max(0.f, DamageValue);  // a hit never heals
   status.NHP -= DamageValue;
+  damageDealt += DamageValue;
 
   ShowDamageNumber(handler == Handler::Trigger ? &player.object() : body);
   HpTextDisp();

@@ -34,6 +34,8 @@ class BAniCollider : public Behaviour {
   float magnification = 1;
   float SkillATUP1 = 1, SkillATUP2 = 1, SkillATUP3 = 1;
   float SumSkillATUP = 1;
+  // Everything this hit box has taken from the player's hit points, for tools.
+  float damageDealt = 0;
 
   void Awake() override;
 
