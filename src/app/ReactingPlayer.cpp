@@ -4,7 +4,6 @@
 
 #include "enemy/EEffect.h"
 #include "enemy/EStatus.h"
-#include "platform/Camera.h"
 #include "platform/Game.h"
 #include "platform/Ui.h"
 #include "player/BPCondition.h"
@@ -14,18 +13,11 @@ namespace mikiri {
 
 namespace {
 constexpr int kPointer = 901;            // a finger of its own
-constexpr float kBodyHalfWidth = 0.45f;  // the player's body area, either side of its x
 constexpr int kGuard = 17;               // held, not fired: left alone
-constexpr int kGiveUpAfter = 6;          // frames a refused step is tried again
-constexpr uint64_t kSkillsClearOf = 90;  // no skill while a step is due this soon
-
-// Whether the mark's rectangle reaches the body of a player standing at x.
-bool MarkCovers(const SceneObject& mark, float x) {
-  const auto* sprite = mark.GetComponent<SpriteRenderer>();
-  if (!sprite) return false;
-  const float half = sprite->size.x * std::fabs(mark.lossyScale().x) / 2;
-  return std::fabs(mark.position().x - x) < half + kBodyHalfWidth;
-}
+constexpr int kGiveUpAfter = 6;          // steps a refused step is tried again
+constexpr double kSkillsClearOf = 1.5;   // seconds: no skill while a ring shuts this soon
+constexpr double kNextBlowWithin = 0.6;  // seconds: a step does not go toward a blow this near
+constexpr double kStep = Time::kStep;
 }  // namespace
 
 bool ReactingPlayer::Tap(const std::string& name) {
@@ -59,41 +51,56 @@ bool ReactingPlayer::ReadTalk() {
 
 void ReactingPlayer::Look(BPCondition& pc) {
   const uint64_t now = game_.time().step();
-  EStatus* enemy = pc.EStatusScript;
-  if (!enemy) return;
-  const float x = pc.object().position().x;
-  for (SceneObject* slot :
-       {enemy->ESkill1Obj.get(), enemy->ESkill2Obj.get(), enemy->ESkill3Obj.get()}) {
-    if (!slot) continue;
-    auto* effect = slot->GetComponent<EEffect>();
-    SceneObject* mark = effect ? effect->mark() : nullptr;
-    if (!mark || !mark->activeInHierarchy() || !MarkCovers(*mark, x)) continue;
-    bool known = false;
-    for (const Warning& w : warnings_)
-      known = known || (w.effect.get() == effect && w.plays == effect->plays());
-    if (known) continue;
-    // The mark says where, not when: the step goes as soon as the player can answer.
-    warnings_.push_back({effect, effect->plays(), now, now + options_.reaction, false});
+  const double t = game_.time().time();
+  if (EStatus* enemy = pc.EStatusScript) {
+    for (SceneObject* slot :
+         {enemy->ESkill1Obj.get(), enemy->ESkill2Obj.get(), enemy->ESkill3Obj.get()}) {
+      auto* effect = slot ? slot->GetComponent<EEffect>() : nullptr;
+      if (!effect) continue;
+      for (const EEffect::Warning& w : effect->warnings()) {
+        // The ring shuts when this many more steps have run: the next one is the blow's.
+        const double due = t + w.stepsLeft * kStep;
+        bool known = false;
+        for (const Warning& k : warnings_)
+          known = known || (k.effect.get() == effect && k.strike == w.strike && k.x == w.x &&
+                            std::fabs(k.due - due) < 0.5 * kStep);
+        if (!known) warnings_.push_back({effect, w.strike, w.x, due, now, false});
+      }
+    }
   }
-  std::erase_if(warnings_, [&](const Warning& w) {
-    return !w.effect || (w.answered && now > w.stepAt + 600);
-  });
+  std::erase_if(warnings_, [&](const Warning& w) { return !w.effect || w.due < t - 1.0; });
 }
 
-void ReactingPlayer::StepAway(BPCondition& pc) {
+bool ReactingPlayer::Landing(float x, double from, double to) const {
+  for (const Warning& w : warnings_)
+    if (!w.answered && std::fabs(w.x - x) < 0.5f && w.due >= from && w.due <= to) return true;
+  return false;
+}
+
+void ReactingPlayer::StepAway(BPCondition& pc, double due) {
   const float x = pc.RestPosition().x;
   const bool front = x > kBetweenAC;
   const bool back = x < kBetweenCB;
-  if (back || (!front && !back))
-    Tap("RightButton");
-  else
-    Tap("LeftButton");
+  // From the middle, toward the panel no other blow lands on soon after.
+  bool forward = back;
+  if (!front && !back) {
+    const double soon = due + kNextBlowWithin;
+    forward = !Landing(kPanelAX, due + kStep, soon) || Landing(kPanelBX, due, soon);
+  }
+  Tap(forward ? "RightButton" : "LeftButton");
 }
 
 bool ReactingPlayer::Pending() const {
-  const uint64_t now = game_.time().step();
+  const double t = game_.time().time();
   for (const Warning& w : warnings_)
-    if (!w.answered && w.stepAt < now + kSkillsClearOf) return true;
+    if (!w.answered && w.due < t + kSkillsClearOf) return true;
+  // An attack under way shows its mark.
+  if (SceneObject* monster = game_.FindWithTag("Enemy"))
+    if (auto* enemy = monster->GetComponent<EStatus>())
+      for (SceneObject* slot :
+           {enemy->ESkill1Obj.get(), enemy->ESkill2Obj.get(), enemy->ESkill3Obj.get()})
+        if (auto* effect = slot ? slot->GetComponent<EEffect>() : nullptr)
+          if (effect->mark() && effect->mark()->activeInHierarchy()) return true;
   return false;
 }
 
@@ -106,16 +113,23 @@ void ReactingPlayer::Act() {
   if (!pc || pc->PDead || game_.time().timeScale() == 0) return;
   if (look) Look(*pc);
 
+  // The steps the rings call for, as they shut (once the player has had time to react).
+  const double t = game_.time().time();
+  const float x = pc->RestPosition().x;
   for (Warning& w : warnings_) {
-    if (w.answered || now < w.stepAt) continue;
+    if (w.answered || t + 1e-6 < w.due) continue;
+    if (std::fabs(w.x - x) > 0.5f || pc->Stepping()) {
+      w.answered = true;  // not its panel (any more), or a step is already under way
+      continue;
+    }
+    if (now < w.seenAt + static_cast<uint64_t>(options_.reaction)) continue;  // still reacting
     if (pc->PMovePossible && pc->Stamina() > 0.1f * pc->SumSTCut) {
-      const float before = pc->RestPosition().x;
-      StepAway(*pc);
+      StepAway(*pc, w.due);
       w.answered = true;
-      if (pc->Stepping() || pc->RestPosition().x != before) ++steps_;
+      if (pc->Stepping()) ++steps_;
       return;
     }
-    if (now > w.stepAt + kGiveUpAfter) w.answered = true;
+    if (t > w.due + kGiveUpAfter * kStep) w.answered = true;
   }
 
   if (!look) return;
@@ -130,11 +144,10 @@ void ReactingPlayer::Act() {
     auto* button = o ? o->GetComponent<BSkillButton>() : nullptr;
     if (!button || button->SkillButtonID == kGuard || button->SkillButtonID < 0 ||
         static_cast<size_t>(button->SkillButtonID) >= pc->Skillcool.size() ||
-        !pc->Skillcool[static_cast<size_t>(button->SkillButtonID)])
+        !BSkillButton::ActionOf(button->SkillButtonID))
       continue;
-    if (!BSkillButton::ActionOf(button->SkillButtonID)) continue;
-    const bool ready = pc->Skillcool[static_cast<size_t>(button->SkillButtonID)];
-    if (ready && Tap(name) && !pc->Skillcool[static_cast<size_t>(button->SkillButtonID)]) {
+    const size_t id = static_cast<size_t>(button->SkillButtonID);
+    if (pc->Skillcool[id] && Tap(name) && !pc->Skillcool[id]) {
       ++skills_;
       return;
     }

@@ -15,10 +15,11 @@ class EEffect;
 class Game;
 
 // A player with a person's limits, for the balance report: it looks at the screen only every
-// few frames and can answer what it saw only after a reaction time. When a monster's attack
-// shows that it will land on its panel, it steps to the next panel as the attack's warning
-// says the blow lands; otherwise it strikes and fires its skills as they come ready. It plays
-// through the real controls and taps through talks as a player would.
+// few frames and can answer what it saw only after a reaction time. When a ring of a
+// monster's warning closes on its panel, it steps to the next panel as the ring shuts (so
+// the blow lands during the step), unless the ring shuts before it can answer; otherwise it
+// strikes and fires its skills as they come ready. It plays through the real controls and
+// taps through talks as a player would.
 class ReactingPlayer {
  public:
   struct Options {
@@ -39,21 +40,23 @@ class ReactingPlayer {
   int skills() const { return skills_; }    // skills fired
 
  private:
-  // A warning seen on the screen: an attack that will land on the player's panel.
+  // A ring seen on the screen: a blow that will land on a panel.
   struct Warning {
     Ref<EEffect> effect;
-    int plays = 0;          // which play of the effect it warns of
+    int strike = 0;
+    float x = 0;            // the panel
+    double due = 0;         // the game's scaled time when the ring shuts
     uint64_t seenAt = 0;    // the step of the look that first saw it
-    uint64_t stepAt = 0;    // the step whose input presses the step
-    bool answered = false;  // the step is pressed (or was refused)
+    bool answered = false;  // the step is pressed (or was not needed)
   };
 
   void Look(BPCondition& pc);
   bool Tap(const std::string& name);
   bool Shown(const std::string& name);
   bool ReadTalk();
-  void StepAway(BPCondition& pc);
+  void StepAway(BPCondition& pc, double due);
   bool Pending() const;
+  bool Landing(float x, double from, double to) const;
 
   Game& game_;
   Options options_;

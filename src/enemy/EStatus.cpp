@@ -6,6 +6,7 @@
 #include "battle/BOperation.h"
 #include "data/SaveJson.h"
 #include "enemy/BAniCollider.h"
+#include "enemy/EEffect.h"
 #include "enemy/EnemyEffects.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
@@ -166,6 +167,9 @@ void EStatus::EnemyDeath() {
   }
   EATKTime = 0;
   ESPEED = 0;
+  // A special's closing sequence ends with the monster: the stage comes back now rather
+  // than staying dark for the next one.
+  if (stageDark_) DarkenStage(false);
   for (Ref<SceneObject>* slot : {&ESkill1Obj, &ESkill2Obj, &ESkill3Obj}) {
     if (*slot) game().Destroy(**slot);
     *slot = nullptr;
@@ -197,6 +201,12 @@ void EStatus::PlaceAndArm(int slot, Vec3 position, bool move) {
   if (boxes[slot - 1]) boxes[slot - 1]->attackhash_0();
 }
 
+void EStatus::CueEffect(int slot, float playIn, bool carried) {
+  SceneObject* objs[] = {ESkill1Obj, ESkill2Obj, ESkill3Obj};
+  if (SceneObject* effect = objs[slot - 1])
+    if (auto* driver = effect->GetComponent<EEffect>()) driver->Cue(playIn, carried);
+}
+
 void EStatus::SlotAttack(int slot, const Vec3* offsetFromPlayer) {
   Vec3 at;
   if (offsetFromPlayer) {
@@ -204,6 +214,7 @@ void EStatus::SlotAttack(int slot, const Vec3* offsetFromPlayer) {
     at = (player ? player->position() : Vec3{}) + *offsetFromPlayer;
   }
   PlaceAndArm(slot, at, offsetFromPlayer != nullptr && PlayerObject() != nullptr);
+  CueEffect(slot, kEffectDelay, false);
   if (slot == 1) StartRoutine(ATK1Time(), "ATK1Time");
   if (slot == 2) StartRoutine(ATK2Time(), "ATK2Time");
   if (slot == 3) StartRoutine(ATK3Time(), "ATK3Time");
@@ -241,6 +252,7 @@ void EStatus::PpositionUpATK3() {
 }
 void EStatus::MoveATK2() {
   if (SkillAnimator) SkillAnimator->SetTrigger("Move");
+  CueEffect(2, kEffectDelay, SkillAnimator != nullptr);
   StartRoutine(ATK2Time(), "ATK2Time");
 }
 void EStatus::CrossSlashATK3() {
@@ -269,6 +281,7 @@ Routine EStatus::ATK3Time() {
 // ---- boss specials ----
 
 void EStatus::DarkenStage(bool dark) {
+  stageDark_ = dark;
   if (BackgroundSpriteRenderer) BackgroundSpriteRenderer->color = dark ? kStageDark : kStageLight;
 }
 
@@ -289,6 +302,7 @@ void EStatus::BigCycloneATK3() {
   bool atPlayer = false;
   const float x = PanelDrawX(p.x, &atPlayer);
   PlaceAndArm(3, {x, kFloorEffectY, 0}, true);
+  CueEffect(3, 0, false);
   if (ES3Particle) ES3Particle->Play();
   if (ESAudio3) ESAudio3();
   StartRoutine(BigCycloneTime(), "BigCycloneTime");
@@ -301,6 +315,7 @@ Routine EStatus::BigCycloneTime() {
 void EStatus::FireFallATK3() {
   DarkenStage(true);
   PlaceAndArm(3, kFireFallFirst, true);
+  CueEffect(3, 0, false);
   if (ES3Particle) ES3Particle->Play();
   if (ESAudio3) ESAudio3();
   StartRoutine(FireFallTime(), "FireFallTime");
@@ -308,6 +323,7 @@ void EStatus::FireFallATK3() {
 Routine EStatus::FireFallTime() {
   co_await Seconds(2);
   PlaceAndArm(3, kFireFallSecond, true);
+  CueEffect(3, 0, false);
   if (ES3Particle) ES3Particle->Play();
   co_await Seconds(2.5f);
   DarkenStage(false);
@@ -315,6 +331,7 @@ Routine EStatus::FireFallTime() {
 
 void EStatus::MasicsanderATK3() {
   DarkenStage(true);
+  CueEffect(3, 0, false);
   if (ES3Particle) ES3Particle->Play();
   if (ESAudio3) ESAudio3();
   StartRoutine(MasicsanderTime(), "MasicsanderTime");
@@ -330,6 +347,7 @@ void EStatus::SakuraSlashATK3() {
   bool atPlayer = false;
   const float x = PanelDrawX(p.x, &atPlayer);
   PlaceAndArm(3, atPlayer ? p + Vec3{0, kFloorEffectY, 0} : Vec3{x, kFloorEffectY, 0}, true);
+  CueEffect(3, 0, false);
   DarkenStage(true);
   if (ES3Particle) ES3Particle->Play();
   if (ESAudio3) ESAudio3();
@@ -342,6 +360,7 @@ Routine EStatus::SakuraSlashTime() {
 
 void EStatus::RainbowkiraATK3() {
   DarkenStage(true);
+  CueEffect(3, 0, false);
   if (ES3Particle) ES3Particle->Play();
   if (ESAudio3) ESAudio3();
   StartRoutine(RainbowkiraTime(), "RainbowkiraTime");
@@ -354,6 +373,7 @@ Routine EStatus::RainbowkiraTime() {
 void EStatus::KensiATK3() {
   DarkenStage(true);
   PlaceAndArm(3, {}, false);
+  CueEffect(3, 0, false);
   if (ES3Particle) ES3Particle->Play();
   if (ESAudio3) ESAudio3();
   StartRoutine(KensiTime(), "KensiTime");

@@ -128,9 +128,13 @@ class EStatus : public Behaviour {
   void StartSchedule(EnemySound sound);
   void PlaceAndArm(int slot, Vec3 position, bool move);
   void SlotAttack(int slot, const Vec3* offsetFromPlayer);
+  // Warns of the slot's effect, placed where it lands, that plays `playIn` seconds from now.
+  void CueEffect(int slot, float playIn, bool carried);
   void DarkenStage(bool dark);
   float PanelDrawX(float playerX, bool* atPlayer);
   SceneObject* PlayerObject() const;
+
+  bool stageDark_ = false;  // a special has darkened the stage and not yet lit it again
 };
 
 }  // namespace mikiri

@@ -99,7 +99,7 @@ struct EffectTemplate {
   Vec2 boxOffset{};
   Vec2 boxSize{1, 1};
   Vec2 velocity{};
-  float showAfter = 0.2f;   // seconds from the play until the first strike can touch
+  float showAfter = 0.2f;   // seconds from the play until the first strike sets off
   float activeFor = 0.2f;   // seconds one strike lasts (particles: their lifetime)
   uint8_t hits = 1;         // strikes per attack; the hit box re-arms itself between them
   float hitEvery = 0;       // seconds from one strike's start to the next
@@ -111,6 +111,10 @@ struct EffectTemplate {
   // another, and arms the hit box when it sets off.
   bool moveAnimation = false;
   Vec2 moveFrom{}, moveTo{};
+  // The sound that announces each strike, by its place among the plays of the attack's
+  // sound routine (0 the first); -1: none. It plays before the blow or on its step. Only
+  // the first `hits` are read.
+  std::array<int8_t, 6> strikeSound{0, -1, -1, -1, -1, -1};
   Color color{};  // of the particles and the mark
   // Panels reached when fired from its own position, and when carried by "Move".
   uint8_t reaches = kPanelNone;

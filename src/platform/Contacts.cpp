@@ -41,8 +41,7 @@ bool TriggerArea::Overlaps(const World& a, const World& b) {
          std::fabs(a.c.y - b.c.y) <= a.half.y + b.half.y;
 }
 
-bool TriggerArea::Contains(Vec2 p) const {
-  const WShape a = world();
+bool TriggerArea::Contains(const World& a, Vec2 p) {
   if (a.circle) {
     const float dx = p.x - a.c.x, dy = p.y - a.c.y;
     return dx * dx + dy * dy <= a.r * a.r;

@@ -28,7 +28,8 @@ class TriggerArea : public Component {
   static bool Overlaps(const World& a, const World& b);
 
   bool Overlaps(const TriggerArea& other) const { return Overlaps(world(), other.world()); }
-  bool Contains(Vec2 worldPoint) const;
+  bool Contains(Vec2 worldPoint) const { return Contains(world(), worldPoint); }
+  static bool Contains(const World& area, Vec2 worldPoint);
   Vec2 center() const;  // world
   uint64_t id() const { return id_; }
 

@@ -267,8 +267,14 @@ void Game::SetTimeScale(float scale) {
   time_.timeScale_ = scale < 0 ? 0 : scale;
 }
 
+void Game::Freeze(int steps) {
+  time_.freeze_ = std::max(time_.freeze_, steps);
+}
+
 void Game::Step() {
   inStep_ = true;
+  time_.frozen_ = time_.freeze_ > 0;
+  if (time_.frozen_) --time_.freeze_;
   StartPending();
   ProcessInput();
   StartPending();
@@ -278,6 +284,7 @@ void Game::Step() {
   FinishStep();
   time_.time_ += time_.deltaTime();
   ++time_.step_;
+  time_.frozen_ = false;
   inStep_ = false;
 }
 

@@ -88,7 +88,12 @@ class Game {
   // Time
   const Time& time() const { return time_; }
   void SetTimeScale(float scale);
+  // The next `steps` steps pass no scaled time (a hit-stop); the time scale stays as it is,
+  // so pausing and resuming meanwhile change nothing. Freezes do not add up: the longer
+  // one wins.
+  void Freeze(int steps);
   void Step();
+  bool inStep() const { return inStep_; }  // a step is under way (not between two)
   void Steps(int n) {
     for (int i = 0; i < n; ++i) Step();
   }

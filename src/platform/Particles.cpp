@@ -24,6 +24,11 @@ Color ParticleEffect::ColorOf(const Particle& p) const {
   return Lerp(startColor, endColor, t);
 }
 
+Vec2 ParticleEffect::LaunchVelocity(float degrees, float speed) {
+  const float r = degrees * 3.14159265f / 180.f;
+  return {std::cos(r) * speed, std::sin(r) * speed};
+}
+
 void ParticleEffect::Simulate(float dt, uint32_t (*bits)(void*), void* ctx) {
   auto unit = [&] { return static_cast<float>(bits(ctx) >> 8) / static_cast<float>(1 << 24); };
   // Age and move what is alive.
@@ -61,9 +66,8 @@ void ParticleEffect::Simulate(float dt, uint32_t (*bits)(void*), void* ctx) {
       at.x += (unit() - 0.5f) * boxSize.x;
       at.y += (unit() - 0.5f) * boxSize.y;
     }
-    const float r = angle * 3.14159265f / 180.f;
     p.position = at;
-    p.velocity = {std::cos(r) * startSpeed, std::sin(r) * startSpeed};
+    p.velocity = LaunchVelocity(angle, startSpeed);
     particles_.push_back(p);
   }
 

@@ -65,6 +65,8 @@ class ParticleEffect : public Component {
   float time() const { return time_; }
   const std::vector<Particle>& particles() const { return particles_; }
   Color ColorOf(const Particle& p) const;
+  // The velocity a particle leaves with, aimed at `degrees` (0 = +x) at `speed`.
+  static Vec2 LaunchVelocity(float degrees, float speed);
 
  private:
   friend class Game;

@@ -13,6 +13,7 @@
 #include "platform/Animator.h"
 #include "platform/Audio.h"
 #include "platform/Bind.h"
+#include "platform/Contacts.h"
 #include "platform/Game.h"
 #include "platform/Particles.h"
 #include "platform/Ui.h"
@@ -53,6 +54,7 @@ void BPCondition::Start() {
   Player = bind.OptionalTag("Player");
   if (!Player) Player = &object();
   PPosition = Player->position();
+  BodyArea = bind.Optional<TriggerArea>(Player, "PlayerCollider");
   Enemy = bind.OptionalTag("Enemy");
   if (Enemy) EPosition = Enemy->position();
 

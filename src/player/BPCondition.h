@@ -24,6 +24,7 @@ class PStatus;
 class SaveJson;
 class Slider;
 class Text;
+class TriggerArea;
 
 // The panels' x and the midpoints that tell which panel the player stands on.
 inline constexpr float kPanelAX = -12;
@@ -31,6 +32,12 @@ inline constexpr float kPanelCX = -14;
 inline constexpr float kPanelBX = -16;
 inline constexpr float kBetweenAC = -13;
 inline constexpr float kBetweenCB = -15;
+// The player's body area ("PlayerCollider"), relative to the player's position: a box of
+// this size centred at this offset. Monster attacks must reach it where they land. During a
+// one-panel step the area stretches back over the way the step has come, so a blow that
+// lands where the player stood when the step began is a counter for all three of its frames.
+inline constexpr Vec3 kPlayerBodyOffset{0, -0.826f, 0};
+inline constexpr Vec2 kPlayerBodySize{0.9f, 1.8f};
 
 // Set on an effect's animator before playing it: the effect strikes once, with the blow its
 // action armed, instead of its whole series (the last attack's use of the charge effect).
@@ -55,6 +62,7 @@ class BPCondition : public Behaviour {
 
   // ---- scene references, filled by the set-up ----
   SceneObject* Player = nullptr;
+  TriggerArea* BodyArea = nullptr;  // "PlayerCollider": what the monsters' hit boxes touch
   Ref<SceneObject> Enemy;
   ParticleEffect* ptame = nullptr;         // charge glow
   ParticleEffect* pindivicible = nullptr;  // counter flash
@@ -285,6 +293,8 @@ class BPCondition : public Behaviour {
   void Trigger(const char* trigger);
   // A one-panel step under way stops and the player is back where it began.
   void EndStep();
+  // The body area covers the way from where a step began to where the player is now.
+  void StretchBody();
   Routine SlashAfterHop();
   void StartCharge(int32_t skillId, Routine (BPCondition::*release)(), const char* name);
   Routine ChargeRelease(int32_t skillId);

@@ -10,6 +10,7 @@
 #include "platform/Animator.h"
 #include "platform/Audio.h"
 #include "platform/Camera.h"
+#include "platform/Contacts.h"
 #include "platform/Game.h"
 #include "platform/Particles.h"
 #include "platform/Ui.h"
@@ -108,6 +109,7 @@ void BPCondition::Update(float dt) {
       PMovePossible = true;
       SetAnimFlag("PStep", false);
     }
+    StretchBody();
   }
 
   // 6. Step forward, the mirror.
@@ -122,7 +124,16 @@ void BPCondition::Update(float dt) {
       PMovePossible = true;
       SetAnimFlag("PStep", false);
     }
+    StretchBody();
   }
+}
+
+void BPCondition::StretchBody() {
+  if (!BodyArea) return;
+  // From the body back to where the step began; nothing once the step is over.
+  const float back = Stepping() ? PPosition.x - Body().position().x : 0.0f;
+  BodyArea->size = {kPlayerBodySize.x + std::fabs(back), kPlayerBodySize.y};
+  BodyArea->offset = {back / 2, 0};
 }
 
 void BPCondition::Arrive(Vec3 at) {

@@ -142,6 +142,7 @@ void BPCondition::EndStep() {
   PBOneMoveOK = false;
   PMoveInvincible = false;
   SetAnimFlag("PStep", false);
+  StretchBody();
 }
 
 }  // namespace mikiri

@@ -1,5 +1,6 @@
 #include "scenes/EnemyTemplates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -168,12 +169,13 @@ void BuildEffect(SceneObject& root, const EffectTemplate& row) {
     area.size = row.boxSize;
     area.enabled = false;
   } else {
+    // Fired from one point, so each strike lands on the step its warning says.
     auto& hits = hitBox.AddComponent<ParticleEffect>();
     hits.duration = 0.05f;
     hits.rateOverTime = 0;
     hits.bursts = {{0, row.particles}};
-    hits.shape = ParticleEffect::Shape::Box;
-    hits.boxSize = row.boxSize;
+    hits.shape = ParticleEffect::Shape::Point;
+    hits.boxSize = {0, 0};
     hits.direction = DirectionOf(row.velocity);
     hits.spread = 0;
     hits.startSpeed = Length(row.velocity);
@@ -199,17 +201,32 @@ void BuildEffect(SceneObject& root, const EffectTemplate& row) {
     artRenderer.sortingOrder = 7;
   }
 
+  // The rings of the warning: one for each strike on each panel it can reach, placed and
+  // sized by the driver. A dashed circle marks the body of a player standing there; the
+  // closing ring shrinks onto it.
+  SceneObject& rings = root.AddChild("Rings");
+  for (int i = 0; i < 3 * std::max<int>(row.hits, 1); ++i) {
+    SceneObject& ring = rings.AddChild("Ring" + std::to_string(i));
+    auto& target = ring.AddChild("Target").AddComponent<SpriteRenderer>();
+    target.sprite = Sprite{"Effect/RingTarget", "RingTarget"};
+    target.size = {EEffect::kRingShutSize, EEffect::kRingShutSize};
+    target.color = {row.color.r, row.color.g, row.color.b, 0.9f};
+    target.sortingOrder = 6;
+    auto& closing = ring.AddChild("Closing").AddComponent<SpriteRenderer>();
+    closing.sprite = Sprite{"Effect/Ring", "Ring"};
+    closing.size = {EEffect::kRingShutSize, EEffect::kRingShutSize};
+    closing.color = row.color;
+    closing.sortingOrder = 6;
+  }
+
   if (row.moveAnimation) {
+    // "Move" times the sweep and arms the hit box as it sets off; the driver carries the
+    // effect along it, step by step, so its warning knows where it will be.
     auto& anim = root.AddComponent<Animator>();
-    anim.SetTarget(&body);
-    const Vec3 from{row.moveFrom.x, row.moveFrom.y, 0};
-    const Vec3 to{row.moveTo.x, row.moveTo.y, 0};
     anim.AddState(MakeAnimState("Idle", 1, true, "", {Key(0)}));
     BAniFunction* relay = root.GetComponent<BAniFunction>();
-    anim.AddState(
-        MakeAnimState("Move", kMoveDelay + kMoveSeconds, false, "Idle",
-                      {Key(0, from), Key(kMoveDelay, from), Key(kMoveDelay + kMoveSeconds, to)},
-                      {Event(kMoveDelay, [relay] { relay->attackhash_0(); })}));
+    anim.AddState(MakeAnimState("Move", kMoveDelay + kMoveSeconds, false, "Idle", {Key(0)},
+                                {Event(kMoveDelay, [relay] { relay->attackhash_0(); })}));
     anim.AddTransition(OnTrigger("Move"));
     anim.SetDefaultState("Idle");
   }

@@ -2,6 +2,7 @@
 
 #include "platform/Math.h"
 #include "platform/SceneObject.h"
+#include "player/BPCondition.h"
 
 namespace mikiri {
 
@@ -18,10 +19,8 @@ inline constexpr Vec3 kMonsterPoint{-6, 0, 0};
 // The player's hit boxes strike from this point relative to the monster's: the monster's
 // body area must contain kMonsterPoint + kStrikeOffset.
 inline constexpr Vec3 kStrikeOffset{0, -0.5f, 0};
-// The player's body area ("PlayerCollider"), relative to the player's position: a box of
-// this size centred at this offset. Monster attacks must reach it where they land.
-inline constexpr Vec3 kPlayerBodyOffset{0, -0.826f, 0};
-inline constexpr Vec2 kPlayerBodySize{0.9f, 1.8f};
+// The player's body area ("PlayerCollider"): kPlayerBodyOffset and kPlayerBodySize
+// (player/BPCondition.h).
 
 // Registers the damage-number and afterimage templates (once per game; later calls do
 // nothing).
