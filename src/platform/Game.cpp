@@ -378,6 +378,27 @@ bool Game::PressButton(Button& b, int pointer) {
   return Press(b, pointer, CentreOf(b));
 }
 
+bool Game::TouchButton(Button& b, int pointer) {
+  if (!inStep_) StartPending();
+  const auto* rt = b.object().GetComponent<RectTransform>();
+  const Canvas* canvas = rt ? rt->canvas() : nullptr;
+  if (!canvas) return false;
+  // Where a finger could touch it: its centre, else any other point of a grid over it that
+  // nothing drawn over it covers (a panel in front of a screen-wide closer, say).
+  const Rect r = rt->rect();
+  constexpr int kGrid = 5;
+  for (int pass = 0; pass < 2; ++pass)
+    for (int i = 0; i < kGrid; ++i)
+      for (int j = 0; j < kGrid; ++j) {
+        if (pass == 0 && (i != kGrid / 2 || j != kGrid / 2)) continue;
+        const Vec2 at =
+            canvas->CanvasToScreen({r.x + r.w * (static_cast<float>(i) + 0.5f) / kGrid,
+                                    r.y + r.h * (static_cast<float>(j) + 0.5f) / kGrid});
+        if (ButtonAt(at) == &b) return Press(b, pointer, at);
+      }
+  return false;
+}
+
 bool Game::Press(Button& b, int pointer, Vec2 screen) {
   if (!inStep_) StartPending();
   if (!b.interactable || !b.enabled || !b.object().activeInHierarchy()) return false;

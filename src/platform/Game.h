@@ -104,6 +104,10 @@ class Game {
   // Presses or releases a button as a pointer would (keys bound to on-screen controls use
   // this). A hidden or non-interactable button takes no press.
   bool PressButton(Button& button, int pointer);
+  // The same, only where a touch would reach it: at its centre or, failing that, at another
+  // point of it that nothing drawn over it (a cover, a panel) takes. Keys press their buttons
+  // this way.
+  bool TouchButton(Button& button, int pointer);
   void ReleaseButton(int pointer);
   // The button that would take a touch at this screen point, if any.
   Button* ButtonAt(Vec2 screen) const;

@@ -38,7 +38,7 @@ bool KeyPresses::Press(Game& game, std::string_view key) {
   for (const KeyBinding* row : rows)
     for (const std::string& name : row->buttons) {
       Button* b = ButtonNamed(game, name);
-      if (b && game.PressButton(*b, pointer)) {
+      if (b && game.TouchButton(*b, pointer)) {
         held_.emplace(std::string(key), pointer);
         return true;
       }

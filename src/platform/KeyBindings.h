@@ -11,9 +11,10 @@ namespace mikiri {
 
 class Game;
 
-// A key presses an on-screen button of the scene, found by name, as a finger would: the
-// button stays held while the key is (the guard). The first button named that takes the
-// press gets it, so one key can serve the button that happens to be shown. Keys are named
+// A key presses an on-screen button of the scene, found by name, as a finger would: a button
+// that a cover or a panel hides takes no key, and the button stays held while the key is (the
+// guard). The first button named that takes the press gets it, so one key can
+// serve the button that happens to be shown. Keys are named
 // as SDL names them ("Left", "Z", "Space", "1", "Return", "Keypad Enter").
 struct KeyBinding {
   std::string key;

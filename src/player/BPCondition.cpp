@@ -17,6 +17,7 @@
 #include "platform/Game.h"
 #include "platform/Particles.h"
 #include "platform/Ui.h"
+#include "player/BPMikiri.h"
 #include "player/BPoolManaged.h"
 #include "player/BSkillButton.h"
 
@@ -62,6 +63,7 @@ void BPCondition::Start() {
   SceneObject* sprite = bind.Require(Player, "PlayerSprite");
   ptame = bind.Require<ParticleEffect>(sprite, "Ptame");
   pindivicible = bind.Require<ParticleEffect>(sprite, "Indivincible");
+  Mikiri = Player->GetComponent<BPMikiri>();
 
   // 3. The effect box and the sound box.
   static constexpr std::pair<AudioSource * BPCondition::*, const char*> kSounds[] = {

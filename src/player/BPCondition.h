@@ -16,6 +16,7 @@ class AudioSource;
 class BAniCollider;
 class BFloorBuff;
 class BOperation;
+class BPMikiri;
 class BPoolManaged;
 class BSkillButton;
 class EStatus;
@@ -66,6 +67,7 @@ class BPCondition : public Behaviour {
   Ref<SceneObject> Enemy;
   ParticleEffect* ptame = nullptr;         // charge glow
   ParticleEffect* pindivicible = nullptr;  // counter flash
+  BPMikiri* Mikiri = nullptr;              // the hit-stop, flash and text of a counter
   SceneObject* PEffectBox = nullptr;
   SceneObject* AudioBox = nullptr;
   AudioSource* WindAudio = nullptr;

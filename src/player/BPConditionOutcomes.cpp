@@ -15,6 +15,7 @@
 #include "platform/Particles.h"
 #include "platform/Ui.h"
 #include "player/BPCondition.h"
+#include "player/BPMikiri.h"
 
 namespace mikiri {
 
@@ -52,6 +53,8 @@ constexpr float kGameOverDelay = 3;
 }  // namespace
 
 void BPCondition::IndivicibleAudio() {
+  // The game stands still for a moment, the body flashes and "見切り！" shows.
+  if (Mikiri) Mikiri->Counter();
   if (pindivicible) pindivicible->Play();
   if (HighSpeedAudio) HighSpeedAudio->PlayOneShot();
   StartRoutine(&BPCondition::IndibicibleATK, "IndibicibleATK");

@@ -231,6 +231,14 @@ void BuildControls(Game& game, SceneObject& canvas) {
   }
 
   MakeDamageNumberPool(ui::FillNode(canvas, "Pool"));
+
+  // A landed counter's call, over the player (BPMikiri places it).
+  ui::TextStyle mikiri = ui::Bold(34);
+  mikiri.color = Color::Rgb(0xfff2a8);
+  mikiri.outline = Color::Rgb(0x7a1010);
+  ui::Label(canvas, "MikiriTx", OnScreen({0, 0}, {260, 70}), "見切り！", mikiri)
+      .object()
+      .SetActive(false);
 }
 
 void BuildClearPanel(SceneObject& canvas) {

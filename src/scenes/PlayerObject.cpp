@@ -18,6 +18,7 @@
 #include "player/BPATKDamageTx.h"
 #include "player/BPAnimator.h"
 #include "player/BPCondition.h"
+#include "player/BPMikiri.h"
 #include "player/BPoolManaged.h"
 #include "player/BShadow.h"
 #include "scenes/UiKit.h"
@@ -577,6 +578,13 @@ SceneObject& BuildPlayerObject(Game& game) {
                             false);
   glow.shape = ParticleEffect::Shape::Box;
   glow.boxSize = {1, 1.6f};
+  // A counter's burst of light over the body, shown by BPMikiri.
+  SceneObject& burst = sprite.AddChild("CounterFlash");
+  auto& burstLook = burst.AddComponent<SpriteRenderer>();
+  burstLook.sprite = game.resources().LoadSprite("Effect/CounterFlash");
+  burstLook.size = {1.6f, 1.6f};
+  burstLook.sortingOrder = 8;
+  player.AddComponent<BPMikiri>();
   SceneObject& flash = sprite.AddChild("Indivincible");
   AddParticles(flash,
                Look{}.Burst(24).Duration(0.1f).Fly(5, 0.3f).Size(0.25f).Colours(0xffffff, 0x80f0ff),

@@ -5,7 +5,8 @@ namespace mikiri {
 const std::vector<KeyBinding>& BattleKeys() {
   static const std::vector<KeyBinding> keys = {
       {"Left", {"LeftButton"}},
-      {"Right", {"RightButton"}},
+      // The tutorial's step prompt stands over the right button while it shows.
+      {"Right", {"BTalkingRight", "RightButton"}},
       {"Up", {"UpButton"}},
       {"Z", {"ATKButton"}},
       {"Space", {"ATKButton"}},

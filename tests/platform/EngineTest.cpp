@@ -87,6 +87,37 @@ TEST(Routines, WaitsCountScaledTimeAndStandStillAtScaleZero) {
   EXPECT_EQ(LastEnd(ev), "end 135");
 }
 
+// A freeze (the counter's hit-stop): the steps pass no scaled time, so waits stand still,
+// and the time scale is never touched, so a pause that comes and goes meanwhile leaves it as
+// the pause found it. A second freeze inside the first does not add to it.
+TEST(Routines, AFreezeStopsScaledTimeForItsStepsAndLeavesTheScale) {
+  Fixture f;
+  std::vector<std::string> ev;
+  auto& r = f.game.CreateObject("r").AddComponent<Recorder>();
+  r.events = &ev;
+  r.StartRoutine(r.Wait(0.1f));
+  f.game.Steps(3);
+  f.game.Freeze(4);
+  f.game.Freeze(2);
+  const double before = f.game.time().time();
+  f.game.SetTimeScale(0);  // paused during the freeze...
+  f.game.Step();
+  f.game.SetTimeScale(1);  // ...and back
+  f.game.Steps(3);
+  EXPECT_EQ(f.game.time().time(), before);
+  EXPECT_EQ(LastEnd(ev), "");
+  EXPECT_FLOAT_EQ(f.game.time().timeScale(), 1);
+  f.game.Steps(2);
+  EXPECT_EQ(LastEnd(ev), "");
+  f.game.Step();  // the sixth step of running time
+  EXPECT_EQ(LastEnd(ev), "end 9");
+  // A freeze while paused ends with the pause still on.
+  f.game.SetTimeScale(0);
+  f.game.Freeze(3);
+  f.game.Steps(5);
+  EXPECT_FLOAT_EQ(f.game.time().timeScale(), 0);
+}
+
 TEST(Routines, EndWithTheirOwnerObject) {
   Fixture f;
   std::vector<std::string> ev;

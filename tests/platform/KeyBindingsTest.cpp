@@ -17,13 +17,15 @@ struct Controls : test::SdlFixture {
   Controls() {
     canvas = &AddCanvas("Canvas");
     game.CreateObject("Keys").AddComponent<KeyBindings>().rows = BattleKeys();
+    // Side by side, as on the screen: a key presses a button that a finger could reach.
+    float x = -300;
     for (const char* name :
          {"LeftButton", "RightButton", "UpButton", "ATKButton", "Skill1", "Skill2", "Skill3",
           "Skill4", "PauseButton", "TimeStopButton", "BTalkingPanel"})
-      AddButton(*canvas, name);
+      AddButton(*canvas, name, {x += 40, 0});
   }
-  Button& AddButton(SceneObject& parent, const std::string& name) {
-    SceneObject& o = AddUi(parent, name, {0, 0}, {10, 10});
+  Button& AddButton(SceneObject& parent, const std::string& name, Vec2 at) {
+    SceneObject& o = AddUi(parent, name, at, {30, 30});
     auto& b = o.AddComponent<Button>();
     b.onClick.push_back([this, name] { clicks.push_back(name); });
     return b;
@@ -122,6 +124,39 @@ TEST(KeyBindings, OnlyTheTablesOfActiveObjectsApply) {
   f.keys.Release(f.game, "X");
   f.keys.Release(f.game, "Z");
   EXPECT_EQ(f.clicks, (std::vector<std::string>{"UpButton", "ATKButton"}));
+}
+
+// A key reaches its button only where a finger would: under the pause cover or a talk, the
+// attack and the steps take no key; the key that resumes still does.
+TEST(KeyBindings, KeysGoThroughTheCoversAsAFingerWould) {
+  test::TempDir data;
+  Session session({data.str(), 1, MIKIRI_ASSET_DIR});
+  session.log().SetSink([](LogLevel, std::string_view) {});
+  ASSERT_EQ(StartBattle(session.game(), 11, 1, 0), "");
+  Game& game = session.game();
+  game.Steps(2);
+  KeyPresses keys;
+  auto pressed = [&](const char* key) {
+    const bool took = keys.Press(game, key);
+    keys.Release(game, key);
+    return took;
+  };
+  EXPECT_TRUE(pressed("Escape"));  // the pause control
+  game.Step();
+  ASSERT_TRUE(game.Find("PauseButton", true)->activeInHierarchy());
+  for (const char* key : {"Z", "Space", "Left", "Right", "Up", "1"})
+    EXPECT_FALSE(pressed(key)) << key;
+  EXPECT_TRUE(pressed("Escape"));  // the cover itself resumes
+  game.Step();
+  EXPECT_FALSE(game.Find("PauseButton", true)->activeInHierarchy());
+  EXPECT_TRUE(pressed("Z"));
+
+  // A talk covers the screen: only its own keys reach it.
+  ASSERT_EQ(StartBattle(game, 9, 1, 0), "");
+  game.Steps(2);
+  ASSERT_TRUE(game.Find("BTalkingPanel", true)->activeInHierarchy());
+  for (const char* key : {"Z", "Left", "Right", "Up"}) EXPECT_FALSE(pressed(key)) << key;
+  EXPECT_TRUE(pressed("Return"));
 }
 
 TEST(KeyBindings, EveryButtonTheBattleBindsIsInTheBattle) {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "player/BPMikiri.h"
 #include "player/PlayerFixture.h"
 
 namespace mikiri {
@@ -52,8 +53,9 @@ TEST(PlayerCounter, AHitDuringAStepIsCountered) {
     EXPECT_FLOAT_EQ(pc.Stamina(), 1);
     EXPECT_FALSE(pc.PAniDMOn);
     ASSERT_TRUE(pc.pindivicible->isPlaying());
-    // The strike comes 0.5 s after the hit, at the monster, with factor 1.5.
-    g.game.Steps(28);
+    // The game stands still for the hit-stop; then the strike comes 0.5 s after the hit, at
+    // the monster, with factor 1.5.
+    g.game.Steps(BPMikiri::kHitStopSteps + 28);
     EXPECT_FLOAT_EQ(g.enemy->EHP, 1000);
     EXPECT_FLOAT_EQ(g.enemy->EATKTime, 420);
     g.game.Steps(2);
@@ -72,7 +74,7 @@ TEST(PlayerCounter, CounterPlaysItsFlashAndSound) {
   PlayerGame g;
   g.audio.Take();
   g.pc->IndivicibleAudio();
-  g.game.Steps(31);
+  g.game.Steps(BPMikiri::kHitStopSteps + 31);
   std::string heard;
   for (const SoundPlay& p : g.audio.Take()) heard += p.source + " ";
   EXPECT_EQ(heard, "HighSpeed PaniLastATK ");

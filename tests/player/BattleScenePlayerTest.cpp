@@ -8,7 +8,9 @@
 #include "enemy/BAniCollider.h"
 #include "enemy/EStatus.h"
 #include "platform/Contacts.h"
+#include "platform/Ui.h"
 #include "player/BPCondition.h"
+#include "player/BPMikiri.h"
 #include "scenes/PlayerObject.h"
 
 namespace mikiri {
@@ -74,7 +76,7 @@ TEST(PlayerInBattle, TheCounterStoryThroughTheRealScene) {
     }
     EXPECT_FLOAT_EQ(b.status().NHP, hp);
     EXPECT_FLOAT_EQ(pc.Stamina(), 1);
-    b.game().Steps(30);
+    b.game().Steps(BPMikiri::kHitStopSteps + 30);
     EXPECT_FLOAT_EQ(b.enemy().EATKTime, 0);
     b.game().Steps(10);
     EXPECT_FLOAT_EQ(b.enemy().EHP,
@@ -103,11 +105,63 @@ TEST(PlayerInBattle, TheCounterWindowIsTheThreeFramesOfTheStep) {
       const bool countered = frame < 3;
       EXPECT_EQ(b.status().NHP < hp, !countered);
       EXPECT_EQ(pc.IsRunning("IndibicibleATK"), countered);
-      b.game().Steps(3);
+      // A counter's hit-stop holds the step where it is for a moment.
+      b.game().Steps(3 + (countered ? BPMikiri::kHitStopSteps : 0));
       EXPECT_FALSE(pc.PMoveInvincible);
       EXPECT_FLOAT_EQ(std::abs(b.X() - from), 2);
     }
   }
+}
+
+// A counter that lands: on its step the call "見切り！" shows over the player with the flash
+// of light and the counter's sound; the game then stands still for the hit-stop (the step
+// under way and the monster's clock held where they were) and goes on exactly as it was; the
+// counter's strike shows its damage number over the monster.
+TEST(PlayerInBattle, ALandedCounterStopsTheGameAMomentAndSaysSo) {
+  PlayerInBattle b;
+  BPCondition& pc = b.pc();
+  b.enemy().ESPEED = 1;
+  b.enemy().EATKTime = 100;
+  b.Tap("LeftButton");
+  b.game().Step();
+  b.session->audio().Take();
+  b.Claw();
+  b.game().Step();
+  b.ClawAway();
+  EXPECT_TRUE(b.Shown("MikiriTx"));
+  EXPECT_EQ(b.TextOf("MikiriTx"), "見切り！");
+  EXPECT_TRUE(b.Shown("CounterFlash"));
+  bool sound = false;
+  for (const SoundPlay& p : b.session->audio().Take()) sound = sound || p.source == "HighSpeed";
+  EXPECT_TRUE(sound);
+
+  const float x = b.X();
+  const float clock = b.enemy().EATKTime;
+  for (int i = 0; i < BPMikiri::kHitStopSteps; ++i) {
+    b.game().Step();
+    EXPECT_EQ(b.X(), x);
+    EXPECT_EQ(b.enemy().EATKTime, clock);
+    EXPECT_TRUE(pc.PMoveInvincible);
+  }
+  EXPECT_FLOAT_EQ(b.game().time().timeScale(), 1);
+  b.game().Step();
+  EXPECT_GT(b.enemy().EATKTime, clock);  // the clock runs on from where it stood
+  b.game().Step();
+  EXPECT_FLOAT_EQ(b.X(), -16);  // the step ends on its third step of running time
+
+  // The counter's strike, half a second after the counter, and its number.
+  const float ehp = b.enemy().EHP;
+  b.game().Steps(31);
+  ASSERT_LT(b.enemy().EHP, ehp);
+  bool number = false;
+  for (const auto& n : b.game().Find("Pool")->children())
+    number =
+        number || (n->activeSelf() && n->GetComponent<Text>()->text ==
+                                          std::to_string(static_cast<int>(ehp - b.enemy().EHP)));
+  EXPECT_TRUE(number) << "no damage number for the counter's strike";
+  b.game().Steps(BPMikiri::kTextSteps);
+  EXPECT_FALSE(b.Shown("MikiriTx"));
+  EXPECT_FALSE(b.Shown("CounterFlash"));
 }
 
 TEST(PlayerInBattle, TheFallShowsGameOver) {
