@@ -1,5 +1,7 @@
 #include "battle/BOperation.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -94,6 +96,8 @@ void BOperation::Awake() {
   BattleCanvas = bind.RequireTag("Canvas");
   for (const auto& [field, path] : kCanvasParts) this->*field = bind.Require(BattleCanvas, path);
   NextStoryButton = bind.Require(TownMoveButton, "NextStoryButton");
+  TalkWindow = bind.Optional(BTalkingPanel, "TalkWindow");
+  ClearRewardsTx = bind.Optional(BClearPanel, "ClearRewardsTx");
   for (SceneObject* o :
        {BCPanelTx1, BCPanelTx2, BCPanelButton, BCPanel, BClearPanel, StageClearTx, NextStoryButton,
         TownMoveButton, ReviwCanvas, BTalkingRight, Sisho, BTalkingPanel})
@@ -110,6 +114,15 @@ void BOperation::Awake() {
     this->*field = bind.Require<AudioSource>(AudioBox, path);
   Player = bind.RequireTag("Player");
   PStatusScript = bind.Require<PStatus>(Player);
+  if (PStatusScript) {
+    startExp_ = PStatusScript->exp;
+    startLv_ = PStatusScript->Lv;
+  }
+  if (SaveJsonScript) {
+    const auto& v = SaveJsonScript->SaveDataClass.SaveDataValue;
+    startGold_ = v[kGoldSlot];
+    startDaia_ = v[kDaiaSlot];
+  }
   BPConditionScript = bind.Require<BPCondition>(Player);
   Show(PauseButton, false);
 
@@ -324,7 +337,27 @@ void BOperation::StageClear() {
     ShowClearPanel();
 }
 
+void BOperation::ShowRewards() {
+  if (ClearRewardsTx) SetText(ClearRewardsTx, RewardsText());
+}
+
+std::string BOperation::RewardsText() const {
+  if (!PStatusScript || !SaveJsonScript) return {};
+  const auto& v = SaveJsonScript->SaveDataClass.SaveDataValue;
+  // Sums over a whole battle fit: each reward is capped at the int range where it is added.
+  const int64_t exp = static_cast<int64_t>(PStatusScript->exp) - startExp_;
+  const int64_t gold = static_cast<int64_t>(v[kGoldSlot]) - startGold_;
+  const int64_t daia = static_cast<int64_t>(v[kDaiaSlot]) - startDaia_;
+  std::string text = fmt::format("経験値 +{}　ゴールド +{}", std::max<int64_t>(exp, 0),
+                                 std::max<int64_t>(gold, 0));
+  if (daia > 0) text += fmt::format("　ダイア +{}", daia);
+  if (PStatusScript->Lv > startLv_)
+    text += fmt::format("\nレベルアップ！ Lv {} → Lv {}", startLv_ - 9, PStatusScript->Lv - 9);
+  return text;
+}
+
 void BOperation::ShowClearPanel() {
+  ShowRewards();
   Show(BClearPanel, true);
   Show(StageClearTx, true);
   Show(TownMoveButton, true);

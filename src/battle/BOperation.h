@@ -85,6 +85,8 @@ class BOperation : public Behaviour {
   SceneObject* BTalkingPanel = nullptr;
   SceneObject* BTalkingTx = nullptr;
   SceneObject* BTalkingRight = nullptr;
+  SceneObject* TalkWindow = nullptr;      // the talk's window with the line, at the bottom
+  SceneObject* ClearRewardsTx = nullptr;  // the battle's rewards on the clear panel
   SceneObject* Sisho = nullptr;
   SceneObject* ReviwCanvas = nullptr;
   SceneObject* PauseButton = nullptr;
@@ -150,6 +152,9 @@ class BOperation : public Behaviour {
   void TalkEnd();      // its close button: the clear panel
   // The clear panel with its exits; "NextStoryButton" only for a negative stage selector.
   void ShowClearPanel();
+  // What this battle has given so far, on the clear panel: experience, gold, daia, levels.
+  void ShowRewards();
+  std::string RewardsText() const;
 
  private:
   void SetUpFloorPanels();
@@ -173,11 +178,17 @@ class BOperation : public Behaviour {
   Routine StepIntoTrainingAttack();
   // An armed hit box of the monster within `margin` of the player's body area.
   bool MonsterAttackWithin(float margin);
+  // The step prompt stands over the right button: the talk's window and line go up out of
+  // its way while it shows, and back down after.
+  void RaiseTalkWindow(bool up);
 
   bool leaving_ = false;        // an exit was chosen; a second tap must not run another
   bool left_ = false;           // the save is written and the next scene asked for
   bool lessonRunning_ = false;  // the step prompt let time run; it stops again after 1.2 s
   bool paused_ = false;         // the pause cover is up
+  bool talkRaised_ = false;     // the talk's window is up, out of the controls' way
+  // Where the battle began: what its rewards are counted from.
+  int32_t startExp_ = 0, startGold_ = 0, startDaia_ = 0, startLv_ = 0;
   float scaleBeforePause_ = 1;  // what the pause button gives back: 0 in a waiting talk
 };
 

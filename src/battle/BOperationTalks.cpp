@@ -130,7 +130,10 @@ void BOperation::RunTalkStep(const TalkStep& step) {
   if (a & kTalkVanish) Trigger(Sisho, "vanish");
   if (a & kTalkAppear) Trigger(Sisho, "appear");
   if (a & kTalkTrainingAttack) StartTrainingAttack();
-  if (a & kTalkStepPrompt) Show(BTalkingRight, true);
+  if (a & kTalkStepPrompt) {
+    Show(BTalkingRight, true);
+    RaiseTalkWindow(true);
+  }
   if (a & kTalkReview) Show(ReviwCanvas, true);
   if (a & kTalkResume) {
     Show(BTalkingPanel, false);
@@ -194,8 +197,19 @@ void BOperation::BTalkingRightButton() {
       },
       kLessonSeconds, "TimeStop");
   Show(BTalkingRight, false);
+  RaiseTalkWindow(false);
   Tutorial += 1;
   StartRoutine(StepIntoTrainingAttack(), "StepIntoTrainingAttack");
+}
+
+void BOperation::RaiseTalkWindow(bool up) {
+  if (up == talkRaised_) return;
+  talkRaised_ = up;
+  // From the bottom of the screen to its top: the controls below show again.
+  constexpr float kRaise = 292;
+  for (SceneObject* o : {TalkWindow, BTalkingTx})
+    if (auto* rect = o ? o->GetComponent<RectTransform>() : nullptr)
+      rect->anchoredPosition.y += up ? kRaise : -kRaise;
 }
 
 Routine BOperation::StepIntoTrainingAttack() {

@@ -93,6 +93,7 @@ Routine BPCondition::PDeathTime() {
       text->color = Color{1, 0, 0, 1};
     }
   }
+  BOperationScript->ShowRewards();
   for (SceneObject* o : {BOperationScript->BClearPanel, BOperationScript->StageClearTx,
                          BOperationScript->TownMoveButton})
     if (o) o->SetActive(true);

@@ -242,20 +242,24 @@ void BuildControls(Game& game, SceneObject& canvas) {
 }
 
 void BuildClearPanel(SceneObject& canvas) {
-  SceneObject& panel = ui::Node(canvas, "BClearPanel", OnScreen({400, 240}, {460, 300}));
+  SceneObject& panel = ui::Node(canvas, "BClearPanel", OnScreen({400, 236}, {460, 330}));
   ui::AddPanel(panel, kPanelColor);
-  ui::OnClick(ui::CaptionButton(panel, "CombatAgainButton", Inside({0, -50}, {240, 52}),
+  ui::OnClick(ui::CaptionButton(panel, "CombatAgainButton", Inside({0, -66}, {240, 52}),
                                 "もう一度戦う", Caption(22)),
               kDirectorTag, &BOperation::BCombatAgainInterstitial);
+  // What the battle gave: experience, gold and daia, and the levels gained.
+  ui::TextStyle rewards = ui::Bold(17);
+  rewards.color = Color::Rgb(0xd8f0ff);
+  ui::Label(panel, "ClearRewardsTx", Inside({0, 58}, {440, 48}), "", rewards);
 
   ui::TextStyle title = ui::Bold(40);
   title.color = Color::Rgb(0xffe070);
-  ui::Label(canvas, "StateClearTx", OnScreen({400, 340}, {440, 64}), "ステージクリア！", title);
+  ui::Label(canvas, "StateClearTx", OnScreen({400, 352}, {440, 60}), "ステージクリア！", title);
 
-  Button& town = ui::CaptionButton(canvas, "TownMoveButton", OnScreen({400, 260}, {240, 52}),
+  Button& town = ui::CaptionButton(canvas, "TownMoveButton", OnScreen({400, 236}, {240, 52}),
                                    "町へ戻る", Caption(22));
   ui::OnClick(town, kDirectorTag, &BOperation::BMapChangeInterstitial);
-  ui::OnClick(ui::CaptionButton(town.object(), "NextStoryButton", Inside({0, -140}, {240, 52}),
+  ui::OnClick(ui::CaptionButton(town.object(), "NextStoryButton", Inside({0, -128}, {240, 52}),
                                 "次の階へ", Caption(22)),
               kDirectorTag, &BOperation::BNextStoryInterstitial);
 }
@@ -303,9 +307,17 @@ void BuildTalkPanel(Game& game, SceneObject& canvas) {
   ui::Label(panel, "BTalkingTx", OnScreen({470, 78}, {620, 120}), std::string(kTalkHint),
             ui::Plain(19, TextAnchor::MiddleLeft));
 
-  SceneObject& right = ui::Node(panel, "BTalkingRight", OnScreen({700, 188}, {170, 48}));
-  ui::AddCaptionButton(right, "右へ見切れ！ ▶", {Color::Rgb(0xc04030), ui::Bold(18)});
-  ui::OnClick(*right.GetComponent<Button>(), kDirectorTag, &BOperation::BTalkingRightButton);
+  // The step prompt stands over the right button the master names (the window goes up out
+  // of its way meanwhile): a glowing frame with the button's own face, and the call above.
+  SceneObject& right = ui::Node(panel, "BTalkingRight", OnScreen(kRight, kMoveSize + Vec2{18, 18}));
+  ui::AddPanel(right, Color::Rgb(0xff5030, 0.55f));
+  ui::OnClick(right.AddComponent<Button>(), kDirectorTag, &BOperation::BTalkingRightButton);
+  ui::Picture(right, "Face", Inside({0, 0}, kMoveSize),
+              game.resources().LoadSprite("Battle/ButtonRight"));
+  ui::TextStyle call = ui::Bold(20);
+  call.color = Color::Rgb(0xfff2a8);
+  call.outline = Color::Rgb(0x7a1010);
+  ui::Label(right, "Text", Inside({40, 74}, {230, 34}), "右ボタンで見切れ！", call);
 
   SceneObject& review = ui::Node(canvas, "ReviwCanvas", OnScreen({400, 240}, {500, 220}));
   ui::AddPanel(review, kPanelColor);

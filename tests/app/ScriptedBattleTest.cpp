@@ -2,14 +2,18 @@
 // save on disk afterwards.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <fstream>
 #include <sstream>
 
 #include "app/BattleState.h"
 #include "app/ScriptedPlayer.h"
 #include "app/Session.h"
+#include "data/PStatus.h"
 #include "data/SaveData.h"
 #include "data/SaveJson.h"
+#include "data/SaveSlots.h"
 #include "platform/Ui.h"
 #include "player/BPCondition.h"
 #include "support/TempDir.h"
@@ -30,8 +34,19 @@ TEST(ScriptedBattle, ClearsStageElevenAndTheSaveShowsIt) {
   s.log().SetSink([](LogLevel, std::string_view) {});
   ASSERT_EQ(StartBattle(s.game(), 11, 1, 0), "");
   ScriptedPlayer bot(s.game());
+  auto* status = s.game().FindWithTag("Player")->GetComponent<PStatus>();
+  const int32_t exp = status->exp;
+  const int32_t level = status->Lv;
   ASSERT_EQ(AutoPlay(s.game(), bot, 600 * 60), "clear");
   EXPECT_GT(bot.steps(), 0);  // it took counters on the way
+  // The clear panel says what the battle gave.
+  auto* save = s.game().FindWithTag("data")->GetComponent<SaveJson>();
+  const int32_t gold = save->SaveDataClass.SaveDataValue[kGoldSlot] - 100;
+  std::string rewards = fmt::format("経験値 +{}　ゴールド +{}　ダイア +1", status->exp - exp, gold);
+  if (status->Lv > level)
+    rewards += fmt::format("\nレベルアップ！ Lv {} → Lv {}", level - 9, status->Lv - 9);
+  EXPECT_EQ(s.game().Find("ClearRewardsTx")->GetComponent<Text>()->text, rewards);
+  EXPECT_TRUE(s.game().Find("ClearRewardsTx")->activeInHierarchy());
 
   // Back to the map writes both files.
   SceneObject* exit = s.game().Find("TownMoveButton");

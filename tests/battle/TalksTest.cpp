@@ -14,6 +14,8 @@
 #include "enemy/EStatus.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
+#include "platform/KeyBindings.h"
+#include "platform/Ui.h"
 #include "player/BPCondition.h"
 
 namespace mikiri {
@@ -323,6 +325,40 @@ TEST(Tutorial, ThePromptIsTheOnlyWayThroughTheLesson) {
   // A second tap on the spot where the prompt was only knocks on the waiting panel.
   g.TapOn("BTalkingPanel");
   EXPECT_EQ(g.op().Tutorial, 15);
+}
+
+// The line that names the right button hides none of it: while the prompt shows, the talk's
+// window stands at the top of the screen, clear of the controls, and the prompt stands over
+// the right button, which a finger there or the right arrow key presses; then the window is
+// back at the bottom.
+TEST(Tutorial, TheStepPromptStandsOverTheRightButton) {
+  TalkGame g;
+  g.Start(9);
+  g.game().Step();
+  auto rectOf = [&](const char* name) {
+    return g.game().Find(name, true)->GetComponent<RectTransform>()->rect();
+  };
+  auto overlap = [](Rect a, Rect b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  };
+  const Rect low = rectOf("TalkWindow");
+  for (int i = 0; i <= 14; ++i) g.Press();
+  ASSERT_TRUE(g.Shown("BTalkingRight"));
+  for (const char* control : {"RightButton", "LeftButton", "UpButton"})
+    EXPECT_FALSE(overlap(rectOf("TalkWindow"), rectOf(control))) << control;
+  EXPECT_FALSE(overlap(rectOf("BTalkingTx"), rectOf("RightButton")));
+  const Rect button = rectOf("RightButton");
+  const Canvas* canvas = g.game().Find("RightButton")->GetComponent<RectTransform>()->canvas();
+  const Button* at = g.game().ButtonAt(canvas->CanvasToScreen(button.center()));
+  ASSERT_NE(at, nullptr);
+  EXPECT_EQ(at->object().name, "BTalkingRight");
+  KeyPresses keys;
+  EXPECT_TRUE(keys.Press(g.game(), "Right"));
+  keys.Release(g.game(), "Right");
+  EXPECT_EQ(g.op().Tutorial, 15);
+  EXPECT_FALSE(g.Shown("BTalkingRight"));
+  const Rect back = rectOf("TalkWindow");
+  EXPECT_EQ(back.y, low.y);
 }
 
 // ---- the story talks ----

@@ -239,6 +239,26 @@ TEST(EStatusTest, BossSpecialsDarkenTheStageAndRestoreIt) {
   }
 }
 
+// A boss felled while its special holds the stage dark: the stage is lit again as it falls,
+// not left dark for the clear panel and the next battle.
+TEST(EStatusTest, ABossFelledMidSpecialLeavesTheStageLit) {
+  for (int kind : {8, 28, 38, 48, 58, 68}) {
+    SCOPED_TRACE(kind);
+    EnemyGame g(kind);
+    g.enemy->ESPEED = 0;
+    g.status->HP = g.status->NHP = 100000;
+    g.enemy->ESkill3();
+    g.game.Steps(20);
+    ASSERT_NEAR(g.background->color.r, 30 / 255.0f, 1e-6f);
+    g.enemy->EHP = 0;
+    g.pc->PATKProcessing();
+    EXPECT_EQ(g.background->color.r, 1.0f);
+    EXPECT_NEAR(g.background->color.a, 149 / 255.0f, 1e-6f);
+    g.StepUntil([&] { return g.game.Find("Doragon", true) == nullptr; }, 120);
+    EXPECT_EQ(g.background->color.r, 1.0f);
+  }
+}
+
 TEST(EStatusTest, RandomPlacementOfTheFloorSpecials) {
   // Over many draws the Grassland boss's tornado lands on each panel and on the player.
   int onPanel[3] = {};

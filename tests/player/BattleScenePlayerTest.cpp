@@ -181,6 +181,7 @@ TEST(PlayerInBattle, TheFallShowsGameOver) {
   EXPECT_TRUE(b.Shown("StateClearTx"));
   EXPECT_TRUE(b.Shown("TownMoveButton"));
   EXPECT_EQ(b.TextOf("StateClearTx"), "GAME OVER");
+  EXPECT_EQ(b.TextOf("ClearRewardsTx"), "経験値 +0　ゴールド +0");  // nothing won yet
   EXPECT_FLOAT_EQ(b.enemy().EATKTime, timer);  // the monster's clock stood still
   // The controls do nothing now.
   const float x = b.X();

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <SDL.h>
+
 #include "platform/sdl/Fingers.h"
 #include "platform/sdl/NativeApp.h"
 #include "platform/sdl/Screenshot.h"
@@ -82,6 +84,46 @@ TEST(NativeApp, AFrameCallbackCanDriveTheLoopInItsParts) {
   EXPECT_EQ(&f.game.audio(), &f.audio) << "given back on close";
   EXPECT_FALSE(loop.Frame()) << "a closed loop draws nothing";
   EXPECT_EQ(loop.Close(), 0) << "closing twice is harmless";
+}
+
+class PauseRecorder : public Behaviour {
+ public:
+  std::vector<bool> calls;
+  void OnApplicationPause(bool paused) override { calls.push_back(paused); }
+};
+
+void PushWindowEvent(Uint8 what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = what;
+  SDL_PushEvent(&e);
+}
+
+// The window does not open paused: a loss of focus before the window ever had it (as some
+// window managers send while it opens) pauses nothing; once it has had the focus, losing it
+// pauses and getting it back says so, and minimising pauses.
+TEST(NativeApp, OnlyAFocusItHadPausesTheGame) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  test::SdlFixture f;
+  f.AddCamera(Color::Rgb(0x204080));
+  auto& pauses = f.game.CreateObject("pauses").AddComponent<PauseRecorder>();
+  f.game.Step();
+  NativeOptions o;
+  o.mute = true;
+  o.softwareRenderer = true;
+  NativeLoop loop(f.game, o);
+  ASSERT_TRUE(loop.Open());
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  ASSERT_TRUE(loop.Frame());
+  EXPECT_TRUE(pauses.calls.empty()) << "paused before it ever had the focus";
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  ASSERT_TRUE(loop.Frame());
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  ASSERT_TRUE(loop.Frame());
+  EXPECT_EQ(pauses.calls, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(loop.Close(), 0);
 }
 
 TEST(NativeApp, NoWindowIsReportedNotACrash) {

@@ -76,6 +76,8 @@ class NativeLoop::Window {
   bool videoStarted_ = false;
   bool running_ = true;
   bool minimised_ = false;
+  bool shown_ = false;     // the window has been on the screen
+  bool hadFocus_ = false;  // the window has had the focus once
   bool background_ = false;
   bool frozen_ = false;  // debug freeze-frame
   int pendingSteps_ = 0;
@@ -249,20 +251,28 @@ void NativeLoop::Window::HandleEvents() {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             UpdateScreenSize();
             break;
+          // Minimised, or hidden once it has been shown: the game pauses.
           case SDL_WINDOWEVENT_MINIMIZED:
-          case SDL_WINDOWEVENT_HIDDEN:
             minimised_ = true;
             SetBackground(true);
+            break;
+          case SDL_WINDOWEVENT_HIDDEN:
+            minimised_ = true;
+            if (shown_) SetBackground(true);
             break;
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_MAXIMIZED:
             minimised_ = false;
+            shown_ = true;
             break;
+          // A window losing a focus it never had is still opening (some window managers say
+          // so first): only a loss after the first gain pauses.
           case SDL_WINDOWEVENT_FOCUS_LOST:
-            SetBackground(true);
+            if (hadFocus_) SetBackground(true);
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
+            hadFocus_ = true;
             SetBackground(false);
             break;
           default:
