@@ -34,10 +34,13 @@ constexpr Color kDarkViolet{0.62f, 0.36f, 0.95f, 0.95f};
 constexpr float kMouthX = -7.6f;
 
 // The rows, in loader order. Attacks that fly from the monster start at kMouthX; those that
-// land on one panel are placed there; those moved onto the player start on panel C. Every
-// strike needs at least 0.2 s after the monster's attack trigger before it can touch: the
-// ordinary attacks wait 0.2 s before they play, the boss specials play at once and so give
-// each of their strikes at least 0.2 s of showAfter.
+// land on one panel are placed there; those moved onto the player start on panel C. The
+// warning shows from the attack's start, and no blow touches a player sooner than 0.45 s
+// after it: the ordinary attacks play 0.2 s after their start, so their first touch comes at
+// least 0.25 s after the play (showAfter and the flight together); the boss specials play at
+// once. Each blow also waits for the sound its strikeSound names, which the attack's sound
+// routine plays on its fixed schedule from the play. Strikes of one attack on the same panel
+// come at least 0.3 s apart, so each has a ring of its own a player can answer.
 constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
     // ---- Grassland ----
     // A ring of sound rolls over the front panels and fades before the back one.

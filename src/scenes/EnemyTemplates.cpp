@@ -211,12 +211,12 @@ void BuildEffect(SceneObject& root, const EffectTemplate& row) {
     target.sprite = Sprite{"Effect/RingTarget", "RingTarget"};
     target.size = {EEffect::kRingShutSize, EEffect::kRingShutSize};
     target.color = {row.color.r, row.color.g, row.color.b, 0.9f};
-    target.sortingOrder = 6;
+    target.sortingOrder = 8;
     auto& closing = ring.AddChild("Closing").AddComponent<SpriteRenderer>();
     closing.sprite = Sprite{"Effect/Ring", "Ring"};
     closing.size = {EEffect::kRingShutSize, EEffect::kRingShutSize};
     closing.color = row.color;
-    closing.sortingOrder = 6;
+    closing.sortingOrder = 8;
   }
 
   if (row.moveAnimation) {

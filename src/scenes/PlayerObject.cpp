@@ -583,7 +583,7 @@ SceneObject& BuildPlayerObject(Game& game) {
   auto& burstLook = burst.AddComponent<SpriteRenderer>();
   burstLook.sprite = game.resources().LoadSprite("Effect/CounterFlash");
   burstLook.size = {1.6f, 1.6f};
-  burstLook.sortingOrder = 8;
+  burstLook.sortingOrder = 9;
   player.AddComponent<BPMikiri>();
   SceneObject& flash = sprite.AddChild("Indivincible");
   AddParticles(flash,

@@ -183,6 +183,7 @@ INSTANTIATE_TEST_SUITE_P(AttackWarning, EveryEffect, ::testing::ValuesIn(AllEffe
 // For every way the roster fires the effect and every panel a blow of it reaches:
 // - the warning comes at least 0.45 s before the blow, and its ring is drawn shut at the
 //   end of the step before the one in which the blow first touches a player resting there;
+//   two blows on one panel come at least 0.3 s apart;
 // - resting there, the player is struck on exactly those steps, each blow the monster's
 //   attack times its factor, with the mark shown over him; fired from where it stands, it
 //   reaches the panels its row names;
@@ -225,6 +226,11 @@ TEST_P(EveryEffect, WarnsInTimeAndACounterOnTheWarningAnswersIt) {
         blowImpact[blow] = blowImpact.count(blow) ? std::min(blowImpact[blow], impact) : impact;
         if (std::fabs(r.x - x) < 0.5f) mine.push_back(r);
       }
+      // Each blow on the panel has a ring of its own, far enough from the last to answer.
+      for (size_t i = 1; i < mine.size(); ++i)
+        if (mine[i].shown == mine[i - 1].shown) {
+          EXPECT_GE(mine[i].impact - mine[i - 1].impact, 18u) << "strike " << mine[i].strike;
+        }
       // Struck exactly where the rings said.
       std::set<uint64_t> ringSteps;
       for (const Ring& r : mine) ringSteps.insert(r.impact);

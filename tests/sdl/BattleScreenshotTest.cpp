@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "app/BattleState.h"
@@ -11,7 +12,9 @@
 #include "data/PStatus.h"
 #include "data/SaveJson.h"
 #include "data/SaveSlots.h"
+#include "enemy/EEffect.h"
 #include "enemy/EStatus.h"
+#include "enemy/EnemyRoster.h"
 #include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/Ui.h"
@@ -26,6 +29,21 @@ namespace {
 using test::Box;
 using test::Changed;
 using test::ScreenBox;
+
+// Attacks aimed at the player or at a drawn panel land where the cue puts them; the test
+// takes one that lands where it always does.
+bool AimedOrDrawn(const EStatus* enemy, int slot) {
+  const EnemyAttackRow* row = FindEnemyAttackRow(enemy->MonsterNum);
+  if (!row) return true;
+  switch (row->skill[static_cast<size_t>(slot)]) {
+    case EnemyAttack::NATK1:
+    case EnemyAttack::NATK2:
+    case EnemyAttack::NATK3:
+      return false;
+    default:
+      return true;
+  }
+}
 
 struct BattleShots {
   test::TempDir dir;
@@ -107,6 +125,57 @@ TEST(BattleScreenshot, EachAreaDrawsItsMonsterAndItsBackdrop) {
     const Box sky{static_cast<int>(screen.x * 0.4f), static_cast<int>(screen.y * 0.15f),
                   static_cast<int>(screen.x * 0.7f), static_cast<int>(screen.y * 0.3f)};
     EXPECT_GT(s.Shows(*s.game.FindWithTag("Stage")->Find("background"), sky), 0.8);
+  }
+}
+
+// Each area's warning, drawn: from the attack's first step its mark stands over the panel
+// where the player stands, and the ring that closes onto him there is drawn, shut, on the
+// step before the blow lands.
+TEST(BattleScreenshot, EachAreaDrawsItsWarningFromTheFirstStepToTheBlow) {
+  for (int stage : {11, 21, 31, 41, 51, 61}) {
+    SCOPED_TRACE(::testing::Message() << "stage " << stage);
+    BattleShots s(stage, 65);
+    auto* enemy = s.Tagged<EStatus>("Enemy");
+    ASSERT_NE(enemy, nullptr);
+    enemy->ESPEED = 0;
+    // The first of its attacks that reaches the player on panel C.
+    EEffect* effect = nullptr;
+    int left = -1;
+    const std::function<void()> attacks[] = {enemy->ESkill1, enemy->ESkill2, enemy->ESkill3};
+    SceneObject* objects[] = {enemy->ESkill1Obj, enemy->ESkill2Obj, enemy->ESkill3Obj};
+    for (int slot = 0; slot < 3 && left < 0; ++slot) {
+      auto* driver = objects[slot]->GetComponent<EEffect>();
+      for (const EEffect::Impact& i : driver->Impacts(objects[slot]->position(), false, 12))
+        if (i.panel == kPanelC && !AimedOrDrawn(enemy, slot)) left = 0;
+      if (left < 0) continue;
+      attacks[slot]();
+      effect = driver;
+      left = -1;
+      for (const EEffect::Warning& w : effect->warnings())
+        if (w.panel == kPanelC && (left < 0 || w.stepsLeft < left)) left = w.stepsLeft;
+    }
+    ASSERT_GE(left, 0) << "no attack of its first monster reaches panel C";
+    s.game.Step();
+    --left;
+    SceneObject* mark = effect->mark();
+    ASSERT_TRUE(mark->activeInHierarchy());
+    const Camera& camera = *s.game.mainCamera();
+    const Vec2 body = camera.WorldToScreenPoint(Vec3{kCPanelX, 0, 0} + kPlayerBodyOffset);
+    const int r = 30;
+    const Box around{static_cast<int>(body.x) - r, static_cast<int>(body.y) - r,
+                     static_cast<int>(body.x) + r, static_cast<int>(body.y) + r};
+    EXPECT_GT(s.Shows(*mark, around), 0.02) << "the mark over the player";
+    s.game.Steps(left);
+    SceneObject* ring = nullptr;
+    for (SceneObject* o : effect->rings())
+      if (o->activeInHierarchy() && std::fabs(o->position().x - kCPanelX) < 0.01f) ring = o;
+    ASSERT_NE(ring, nullptr) << "no ring on panel C as the blow comes";
+    // The shut ring is drawn around the body: its edge, not its middle.
+    const float half = EEffect::kRingShutSize / 2;
+    const Vec2 edge = camera.WorldToScreenPoint(ring->position() + Vec3{half, 0, 0});
+    const Box rim{static_cast<int>(edge.x) - 8, static_cast<int>(edge.y) - 8,
+                  static_cast<int>(edge.x) + 2, static_cast<int>(edge.y) + 8};
+    EXPECT_GT(s.Shows(*ring, rim), 0.1) << "the shut ring";
   }
 }
 
