@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
+#include "ads/Ads.h"
 #include "ads/OpenUrl.h"
 #include "battle/BFloorBuff.h"
-#include "battle/BattleAds.h"
 #include "battle/BattleRules.h"
 #include "battle/SpawnTable.h"
 #include "data/Loadout.h"
@@ -61,6 +61,7 @@ void SetText(SceneObject* o, std::string_view text) {
 void BOperation::Awake() {
   Bind bind(*this);
   // 1. Listener, persistent object, banner.
+<<<<<<< HEAD
   AudioLisner = bind.RequireTag("AudioLisner");
   dataObj = bind.RequireTag("data");
   SaveJsonScript = bind.Require<SaveJson>(dataObj);
@@ -68,6 +69,18 @@ void BOperation::Awake() {
   AdManagerScript = bind.Optional<BattleAds>(dataObj);
   OpenUrlScript = bind.Require<OpenUrl>(dataObj);
   if (AdManagerScript) AdManagerScript->RequestBanner();
+=======
+  AudioLisner = game().FindWithTag("AudioLisner");
+  dataObj = game().FindWithTag("data");
+  SaveJsonScript = dataObj->GetComponent<SaveJson>();
+  LoadScript = dataObj->GetComponent<Load>();
+  AdManagerScript = dataObj->GetComponent<Ads>();
+  OpenUrlScript = dataObj->GetComponent<OpenUrl>();
+  if (AdManagerScript) {
+    RegisterAdCalls();
+    AdManagerScript->RequestBanner();
+  }
+>>>>>>> i10c
 
   // 2. The battle screen's panels, all hidden until they are due.
   static constexpr std::pair<SceneObject * BOperation::*, const char*> kCanvasParts[] = {
@@ -342,15 +355,23 @@ void BOperation::BPanelTxClear() {
 // ---- leaving ----
 
 void BOperation::BMapChangeInterstitial() {
-  LeaveBy(1, &BOperation::BMapSceneChange);
+  LeaveBy(Ads::kExitToMap, &BOperation::BMapSceneChange);
 }
 
 void BOperation::BCombatAgainInterstitial() {
-  LeaveBy(2, &BOperation::BCombatAgain);
+  LeaveBy(Ads::kExitFightAgain, &BOperation::BCombatAgain);
 }
 
 void BOperation::BNextStoryInterstitial() {
-  LeaveBy(3, &BOperation::NextStory);
+  LeaveBy(Ads::kExitNextFloor, &BOperation::NextStory);
+}
+
+void BOperation::RegisterAdCalls() {
+  Ads& ads = *AdManagerScript;
+  ads.OnInterstitialClosed(Ads::kExitToMap, *this, [this] { BMapSceneChange(); });
+  ads.OnInterstitialClosed(Ads::kExitFightAgain, *this, [this] { BCombatAgain(); });
+  ads.OnInterstitialClosed(Ads::kExitNextFloor, *this, [this] { NextStory(); });
+  ads.OnRewarded(Ads::kRewardHeal, *this, [this] { MovieHeal(); });
 }
 
 void BOperation::LeaveBy(int32_t interstitialType, void (BOperation::*exit)()) {
@@ -403,7 +424,7 @@ void BOperation::Leave(const char* scene) {
 
 void BOperation::MoviePreparation6() {
   if (!AdManagerScript) return;
-  AdManagerScript->RewardType = 6;
+  AdManagerScript->RewardType = Ads::kRewardHeal;
   AdManagerScript->AdMoviePlay();
 }
 
