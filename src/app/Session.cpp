@@ -7,6 +7,7 @@
 #include "app/AssetDir.h"
 >>>>>>> i10c
 #include "app/BattleState.h"
+#include "app/MapState.h"
 #include "app/ScriptedPlayer.h"
 #include "app/Settings.h"
 #include "scenes/Scenes.h"
@@ -33,6 +34,7 @@ Session::Session(SessionOptions options)
     return AutomationDriver::Json{{"ok", true}, {"sounds", std::move(list)}};
   });
   AddBattleStateSections(driver_);
+  AddMapStateSection(driver_);
   if (options.screenshot) {
     driver_.AddCommand("screenshot", [this, shot = options.screenshot](const auto& c) {
       auto file = c.find("file");
