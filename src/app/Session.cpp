@@ -1,11 +1,8 @@
 #include "app/Session.h"
 
-<<<<<<< HEAD
 #include <nlohmann/json.hpp>
 
-=======
 #include "app/AssetDir.h"
->>>>>>> i10c
 #include "app/BattleState.h"
 #include "app/MapState.h"
 #include "app/ScriptedPlayer.h"

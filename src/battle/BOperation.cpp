@@ -61,26 +61,16 @@ void SetText(SceneObject* o, std::string_view text) {
 void BOperation::Awake() {
   Bind bind(*this);
   // 1. Listener, persistent object, banner.
-<<<<<<< HEAD
   AudioLisner = bind.RequireTag("AudioLisner");
   dataObj = bind.RequireTag("data");
   SaveJsonScript = bind.Require<SaveJson>(dataObj);
   LoadScript = bind.Require<Load>(dataObj);
-  AdManagerScript = bind.Optional<BattleAds>(dataObj);
+  AdManagerScript = bind.Optional<Ads>(dataObj);
   OpenUrlScript = bind.Require<OpenUrl>(dataObj);
-  if (AdManagerScript) AdManagerScript->RequestBanner();
-=======
-  AudioLisner = game().FindWithTag("AudioLisner");
-  dataObj = game().FindWithTag("data");
-  SaveJsonScript = dataObj->GetComponent<SaveJson>();
-  LoadScript = dataObj->GetComponent<Load>();
-  AdManagerScript = dataObj->GetComponent<Ads>();
-  OpenUrlScript = dataObj->GetComponent<OpenUrl>();
   if (AdManagerScript) {
     RegisterAdCalls();
     AdManagerScript->RequestBanner();
   }
->>>>>>> i10c
 
   // 2. The battle screen's panels, all hidden until they are due.
   static constexpr std::pair<SceneObject * BOperation::*, const char*> kCanvasParts[] = {

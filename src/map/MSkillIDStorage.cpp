@@ -10,8 +10,7 @@ namespace mikiri {
 
 namespace {
 const SkillData* Entry(int32_t id) {
-  if (id < 0 || static_cast<size_t>(id) >= Skills.size()) return nullptr;
-  return &Skills[static_cast<size_t>(id)];
+  return FindSkill(id);
 }
 }  // namespace
 
