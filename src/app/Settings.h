@@ -14,8 +14,10 @@ Settings DefaultSettings();
 // The defaults, overridden by the string keys of an optional JSON object in `file`
 // ("adsAppId", "bannerUnitId", "interstitialUnitId", "rewardedVideoUnitId",
 // "privacyPolicyUrl", "storePageUrl", "fontFile": a font file, taken from the settings' own
-// folder when relative). A missing file is normal; an unreadable one is
-// logged and changes nothing.
+// folder when relative), the local ads service's numbers ("adsFillRate" 0 to 1,
+// "adsLoadSeconds" 0 to 3600, "adsVideoSeconds" above 0 up to 3600) and "adsOffline" (true or
+// false). A missing file is normal; an unreadable one is logged and changes nothing, and so
+// does a key of the wrong kind or out of its range.
 Settings LoadSettings(const std::string& file, Log& log);
 
 }  // namespace mikiri

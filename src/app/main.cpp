@@ -58,6 +58,7 @@ struct Options {
   int difficulty = 1;
   int floor = 0;
   bool mute = false;
+  bool offline = false;
   bool software = false;
   std::string screenshot;
   double after = 0;
@@ -136,6 +137,9 @@ int main(int argc, char** argv) {
       ->needs(battle)
       ->check(CLI::PositiveNumber);
   app.add_flag("--mute", opt.mute, "No sound");
+  app.add_flag("--offline", opt.offline,
+               "Start with the network unreachable: no advert loads until it is back (the "
+               "settings' adsOffline)");
   app.add_flag("--software", opt.software, "Draw with the CPU only (no graphics acceleration)");
   auto* shot = app.add_option("--screenshot", opt.screenshot,
                               "Save the frame as a PNG after --after seconds, then exit "
@@ -180,6 +184,8 @@ int main(int argc, char** argv) {
 
   // The window plays with sound from the first scene; headless only records what plays.
   mikiri::SessionOptions so{opt.dataDir, opt.seed};
+  so.ads = true;
+  so.offline = opt.offline;
   so.assetDir = opt.assetDir.empty() ? mikiri::FindAssetDir() : opt.assetDir;
 #if MIKIRI_NATIVE
   std::unique_ptr<mikiri::AudioDevice> sound;

@@ -185,6 +185,24 @@ class MDisplay : public Behaviour {
   void SkillViewAreaOff();
   void BuffViewAreaOff();
 
+  // Videos: the video box opens the video panel; its three videos and the two boosts before
+  // a battle set their reward type (1 to 5) and play; the ad manager pays a video watched to
+  // the end through what Awake registered with it.
+  void MoviePanelDisp();
+  void MovieBoxOff();
+  void MoviePreparation1();  // experience to the next level
+  void MoviePreparation2();  // 3 daia
+  void MoviePreparation3();  // one more advert-removal video
+  void MoviePreparation4();  // double experience in the next battle
+  void MoviePreparation5();  // double gold in the next battle
+  void MovieEXP();
+  void MovieDaia();
+  void MovieGold();  // 500 gold: no video pays it
+  void BeforeBattleMovieExpUp();
+  void BeforeBattleMovieGoldUp();
+  void AdRemovalRewarded();  // the map's part of an advert-removal video: sound, stage selection
+  void AdEndTextWrite();     // how many removal videos are left, hidden once none are
+
   // Tower.
   void InfTowerSelectButton();
   void InfTowerEnterY();
@@ -204,6 +222,8 @@ class MDisplay : public Behaviour {
   void ShowSlot(int no);  // the slot's name and icon from its field
   void Leave();           // the save written, the curtain up and "Battle" asked for
   bool adMovieLoaded() const;
+  void RegisterAdCalls();
+  void MoviePreparation(int32_t rewardType);
 
   bool leaving_ = false;  // a battle was chosen; a second tap must not choose again
 };

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -40,6 +41,7 @@ struct PointerEvent {
 // generator, resources and services. No globals, so several games can live in one process.
 //
 // One step (Step()) runs, in this order:
+//   0. calls handed to the main thread (Post), in the order they came
 //   1. queued input events (pointers, keys)
 //   2. contacts: particle effects move and report hits, then trigger areas enter/stay/exit
 //   3. Awake and Start of behaviours that have not had them, then Update of every active
@@ -113,6 +115,12 @@ class Game {
   // Application sent to the background (true) or back (false).
   void NotifyPause(bool paused);
 
+  // Hands a call to the main thread: it runs at the start of the next step, before that
+  // step's input, after every call posted before it. Safe from any thread; a call posted by
+  // a posted call runs a step later. Calls still waiting when the game ends never run.
+  void Post(std::function<void()> call);
+  size_t postedCalls() const;
+
   // Screen, in pixels (the window, or the virtual screen headless).
   Vec2 screenSize() const { return screenSize_; }
   void SetScreenSize(Vec2 size) { screenSize_ = size; }
@@ -165,6 +173,7 @@ class Game {
     bool dragging = false;
   };
 
+  void RunPosted();
   void ProcessInput();
   // The topmost touch target under a screen point: masks hide what lies outside them.
   SceneObject* TopTargetAt(Vec2 screen) const;
@@ -214,6 +223,8 @@ class Game {
   std::vector<TriggerArea*> stepAreas_;
   std::vector<ParticleEffect*> stepEffects_;
   std::vector<Behaviour*> stepBehaviours_;
+  mutable std::mutex postedMutex_;
+  std::vector<std::function<void()>> posted_;
   std::vector<PointerEvent> pointerQueue_;
   std::map<int, Button*> pressedBy_;  // pointer id -> button it went down on
   std::map<int, Gesture> gestures_;   // pointer id -> drag target it went down on

@@ -38,10 +38,11 @@ constexpr Vec2 kCurrency{660, 418};
 constexpr Vec2 kPause{770, 425};
 constexpr Vec2 kMovie{430, 422};
 constexpr Vec2 kLeft{55, 58}, kRight{175, 58}, kUp{115, 140}, kMoveSize{86, 86};
-constexpr Vec2 kAttack{620, 140}, kAttackSize{96, 96};
+// The attack and skill buttons stand above the bottom centre's 320 × 50, the banner advert's.
+constexpr Vec2 kAttack{620, 190}, kAttackSize{96, 96};
 // The skill buttons sit around the attack button: their anchored positions (the director's)
 // are measured from this point.
-constexpr Vec2 kSkillOrigin{360, 130};
+constexpr Vec2 kSkillOrigin{360, 180};
 
 const Color kPanelColor = Color::Rgb(0x101828, 0.88f);
 const Color kButtonColor = Color::Rgb(0x2c3e63);

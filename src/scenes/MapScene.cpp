@@ -271,7 +271,20 @@ void BuildStageSelection(Game& game, SceneObject& canvas) {
 
   SceneObject& movie =
       ui::Node(stages, "MovieBox", {Anchor::TopRight, {-8, -80}, {130, 40}, Anchor::TopRight});
-  ui::AddCaptionButton(movie, "動画でボーナス", Face(Color::Rgb(0xc04030), 15));
+  ui::OnClick(ui::AddCaptionButton(movie, "動画でボーナス", Face(Color::Rgb(0xc04030), 15)),
+              "MainCamera", &MDisplay::MoviePanelDisp);
+}
+
+// The two boost videos of a boost offer, the same on the difficulty panel and the tower's.
+void BoostButtons(SceneObject& boost) {
+  ui::OnClick(ui::CaptionButton(boost, "ExpBoostButton",
+                                {Anchor::Right, {-146, 0}, {126, 44}, Anchor::Right}, "経験値2倍",
+                                Face(Color::Rgb(0xc04030), 17)),
+              "MainCamera", &MDisplay::MoviePreparation4);
+  ui::OnClick(ui::CaptionButton(boost, "GoldBoostButton",
+                                {Anchor::Right, {-10, 0}, {126, 44}, Anchor::Right}, "ゴールド2倍",
+                                Face(Color::Rgb(0xc04030), 17)),
+              "MainCamera", &MDisplay::MoviePreparation5);
 }
 
 void BuildDifficultyPanel(Game& game, SceneObject& canvas) {
@@ -302,13 +315,11 @@ void BuildDifficultyPanel(Game& game, SceneObject& canvas) {
               "MainCamera", &MDisplay::DiffcultyPanelBackButtonOFF);
 
   // The boost videos before a battle (offered while a video is ready).
-  SceneObject& boost = Box(back, "BeforeBattleMoviePanel", {Anchor::Center, {0, -166}, {440, 64}});
+  // Above the bottom centre, which is the banner advert's.
+  SceneObject& boost = Box(back, "BeforeBattleMoviePanel", {Anchor::Center, {0, -148}, {440, 64}});
   ui::Label(boost, "Text", {Anchor::Left, {12, 0}, {150, 56}, Anchor::Left},
             "動画を見て\n次の戦闘で", Style(14, TextAnchor::MiddleLeft));
-  ui::CaptionButton(boost, "ExpUpMovieButton", {Anchor::Right, {-146, 0}, {126, 44}, Anchor::Right},
-                    "経験値2倍", Face(Color::Rgb(0xc04030), 17));
-  ui::CaptionButton(boost, "GoldUpMovieButton", {Anchor::Right, {-10, 0}, {126, 44}, Anchor::Right},
-                    "ゴールド2倍", Face(Color::Rgb(0xc04030), 17));
+  BoostButtons(boost);
   (void)game;
 }
 
@@ -512,12 +523,7 @@ void BuildTowerConfirmation(SceneObject& canvas) {
   SceneObject& boost = Box(back, "IBeforeBattleMoviePanel", {Anchor::Center, {0, -126}, {440, 64}});
   ui::Label(boost, "Text", {Anchor::Left, {12, 0}, {150, 56}, Anchor::Left},
             "動画を見て\n次の戦闘で", Style(14, TextAnchor::MiddleLeft));
-  ui::CaptionButton(boost, "IExpUpMovieButton",
-                    {Anchor::Right, {-146, 0}, {126, 44}, Anchor::Right}, "経験値2倍",
-                    Face(Color::Rgb(0xc04030), 17));
-  ui::CaptionButton(boost, "IGoldUpMovieButton",
-                    {Anchor::Right, {-10, 0}, {126, 44}, Anchor::Right}, "ゴールド2倍",
-                    Face(Color::Rgb(0xc04030), 17));
+  BoostButtons(boost);
   boost.SetActive(false);
   back.SetActive(false);
 }
@@ -612,19 +618,26 @@ void BuildMoviePanel(SceneObject& canvas) {
   SceneObject& panel = Box(canvas, "MoviePanel", {Anchor::Center, {0, 30}, {500, 300}});
   ui::Label(panel, "TitleTx", {Anchor::Top, {0, -8}, {460, 34}, Anchor::Top}, "動画を見てボーナス",
             Style(22, TextAnchor::MiddleCenter, true, kGold));
-  ui::CaptionButton(panel, "MovieExpButton", {Anchor::Top, {0, -50}, {300, 46}, Anchor::Top},
-                    "経験値をもらう", Face(Color::Rgb(0xc04030), 19));
+  ui::OnClick(
+      ui::CaptionButton(panel, "ExpVideoButton", {Anchor::Top, {0, -50}, {300, 46}, Anchor::Top},
+                        "経験値をもらう", Face(Color::Rgb(0xc04030), 19)),
+      "MainCamera", &MDisplay::MoviePreparation1);
   ui::Label(panel, "EXPTx", {Anchor::Top, {0, -98}, {300, 22}, Anchor::Top}, "",
             Style(15, TextAnchor::MiddleCenter, false, kHint));
-  ui::CaptionButton(panel, "MovieDaiaButton", {Anchor::Top, {0, -126}, {300, 46}, Anchor::Top},
-                    "ダイアを3つもらう", Face(Color::Rgb(0xc04030), 19));
-  ui::CaptionButton(panel, "MovieAdButton", {Anchor::Top, {0, -180}, {300, 46}, Anchor::Top},
-                    "広告をなくす", Face(Color::Rgb(0xc04030), 19));
+  ui::OnClick(
+      ui::CaptionButton(panel, "DaiaVideoButton", {Anchor::Top, {0, -126}, {300, 46}, Anchor::Top},
+                        "ダイアを3つもらう", Face(Color::Rgb(0xc04030), 19)),
+      "MainCamera", &MDisplay::MoviePreparation2);
+  ui::OnClick(ui::CaptionButton(panel, "AdRemovalVideoButton",
+                                {Anchor::Top, {0, -180}, {300, 46}, Anchor::Top}, "広告をなくす",
+                                Face(Color::Rgb(0xc04030), 19)),
+              "MainCamera", &MDisplay::MoviePreparation3);
   ui::Label(panel, "GoldTx", {Anchor::Top, {0, -228}, {460, 40}, Anchor::Top}, "",
             Style(14, TextAnchor::MiddleCenter, false, kHint));
-  ui::CaptionButton(panel, "MovieCloseButton",
-                    {Anchor::TopRight, {-6, -6}, {36, 36}, Anchor::TopRight}, "×",
-                    Face(kSlotColor, 22));
+  ui::OnClick(ui::CaptionButton(panel, "MovieBoxOffButton",
+                                {Anchor::TopRight, {-6, -6}, {36, 36}, Anchor::TopRight}, "×",
+                                Face(kSlotColor, 22)),
+              "MainCamera", &MDisplay::MovieBoxOff);
   panel.SetActive(false);
 }
 
@@ -646,17 +659,20 @@ void BuildMenu(Game& game, SceneObject& canvas) {
       {"BuffMenuButton", "バフ", "Town/MenuBuff", &MDisplay::BuffDisp},
       {"GachaMenuButton", "ガチャ", "Town/MenuGacha", &MDisplay::SkillBuy},
       {"InfinityTowerButton", "無限の塔", "Town/MenuTower", &MDisplay::InfTowerDisp}};
+  // The bottom centre, 320 wide and 50 high, is the banner advert's: three items hug the left
+  // edge and two the right, each its icon over its caption.
+  constexpr float kItemWidth = 78, kItemGap = 2;
   for (int i = 0; i < 5; ++i) {
     const Item& it = items[i];
-    SceneObject& o = ui::Node(
-        bar, it.name,
-        {Anchor::Left, {10.f + static_cast<float>(i) * 157.f, 0}, {150, 54}, Anchor::Left});
+    const float x = i < 3 ? kItemGap + static_cast<float>(i) * (kItemWidth + kItemGap)
+                          : 800 - static_cast<float>(5 - i) * (kItemWidth + kItemGap);
+    SceneObject& o = ui::Node(bar, it.name, {Anchor::Left, {x, 0}, {kItemWidth, 58}, Anchor::Left});
     ui::AddPanel(o, Color::Rgb(0x4a3324));
     ui::OnClick(o.AddComponent<Button>(), "MainCamera", it.action);
-    ui::Picture(o, "Icon", {Anchor::Left, {6, 0}, {46, 46}, Anchor::Left},
+    ui::Picture(o, "Icon", {Anchor::Top, {0, -3}, {34, 34}, Anchor::Top},
                 game.resources().LoadSprite(it.icon));
-    ui::Label(o, "Text", {Anchor::Left, {54, 0}, {94, 54}, Anchor::Left}, it.caption,
-              Style(i == 4 ? 17 : 19, TextAnchor::MiddleLeft, true));
+    ui::Label(o, "Text", {Anchor::Bottom, {0, 2}, {kItemWidth, 20}, Anchor::Bottom}, it.caption,
+              Style(15, TextAnchor::MiddleCenter, true));
   }
 }
 
