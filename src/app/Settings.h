@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/Services.h"
@@ -16,8 +17,10 @@ Settings DefaultSettings();
 // "privacyPolicyUrl", "storePageUrl", "fontFile": a font file, taken from the settings' own
 // folder when relative), the local ads service's numbers ("adsFillRate" 0 to 1,
 // "adsLoadSeconds" 0 to 3600, "adsVideoSeconds" above 0 up to 3600) and "adsOffline" (true or
-// false). A missing file is normal; an unreadable one is logged and changes nothing, and so
-// does a key of the wrong kind or out of its range.
+// false). A missing file is normal; anything but a regular file of at most kMaxSettingsBytes,
+// or a file that is not such an object, is logged and changes nothing, and so does a key of
+// the wrong kind or out of its range.
+inline constexpr size_t kMaxSettingsBytes = size_t{1} << 20;
 Settings LoadSettings(const std::string& file, Log& log);
 
 }  // namespace mikiri

@@ -19,6 +19,7 @@ namespace {
 constexpr int kMovieTxCanvasOrder = 900;
 constexpr int kLoadCanvasOrder = 1000;
 constexpr int kSaveBreakCanvasOrder = 2000;
+constexpr int kSaveFailCanvasOrder = 3000;
 
 // The curtain and the prompt place everything from the screen's centre.
 ui::Spot FromCentre(Vec2 offset, Vec2 size) {
@@ -91,6 +92,16 @@ void BuildMovieTxCanvas(SceneObject& root, AdManager& ads) {
   canvasObj.SetActive(false);
 }
 
+// A band across the top of the screen that takes no touch: play goes on beneath it.
+void BuildSaveFailCanvas(SceneObject& root) {
+  SceneObject& canvasObj = root.AddChild("SaveFailTxCanvas");
+  canvasObj.AddComponent<Canvas>().sortingOrder = kSaveFailCanvasOrder;
+  Image& band = ui::Panel(canvasObj, "Band", {ui::Anchor::Top, {0, 0}, {800, 96}, ui::Anchor::Top},
+                          Color::Rgb(0x801818, 0.9f));
+  band.raycastTarget = false;
+  ui::Label(band.object(), "SaveFailTx", FromCentre({0, 0}, {760, 90}), "", ui::Plain(18));
+}
+
 }  // namespace
 
 SceneObject& BuildDataObject(Game& game) {
@@ -103,6 +114,7 @@ SceneObject& BuildDataObject(Game& game) {
   AdManager* ads = game.services().ads ? &root.AddComponent<AdManager>() : nullptr;
   BuildLoadCanvas(game, root);
   BuildSaveBreakCanvas(root, save);
+  BuildSaveFailCanvas(root);
   if (ads) BuildMovieTxCanvas(root, *ads);
   return root;
 }
