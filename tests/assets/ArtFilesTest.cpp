@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "ads/HouseAdverts.h"
 #include "battle/SpawnTable.h"
 #include "data/Skills.h"
 #include "platform/Log.h"
@@ -271,6 +272,15 @@ TEST(ArtFiles, GrasslandHasItsBackdropMonstersAndBoss) {
     const std::vector<Sprite> sprites = resources.LoadAll(sheet);
     ASSERT_EQ(sprites.size(), names.size()) << sheet;
     for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(sprites[i].name, names[i]) << sheet;
+  }
+}
+
+TEST(ArtFiles, EveryHouseAdvertHasItsBannerAndFullScreenPictures) {
+  const std::vector<AdCreative> adverts = HouseAdverts("");
+  EXPECT_EQ(adverts.size(), 3u);
+  for (const AdCreative& a : adverts) {
+    EXPECT_TRUE(HasArt(a.bannerArt)) << a.bannerArt;
+    EXPECT_TRUE(HasArt(a.fullArt)) << a.fullArt;
   }
 }
 
