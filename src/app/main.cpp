@@ -14,6 +14,7 @@
 #include "data/PStatus.h"
 #include "data/SaveJson.h"
 #include "platform/Audio.h"
+#include "platform/SoundBank.h"
 #include "platform/Storage.h"
 #if MIKIRI_NATIVE
 #include "platform/sdl/NativeApp.h"

@@ -28,7 +28,7 @@ const std::map<std::string, std::set<std::string>>& FolderRules() {
       r[side].insert({"battle", "player", "enemy"});
     }
     r["map"] = kBelowTheFight;
-    r["map"].insert({"map", "battle"});
+    r["map"].insert("map");
     r["scenes"] = kBelowTheFight;
     r["scenes"].insert({"battle", "player", "enemy", "map", "scenes"});
     r["app"] = r["scenes"];
