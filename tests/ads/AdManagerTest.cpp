@@ -83,8 +83,7 @@ TEST(AdManagerSetUp, RequestsABannerAnInterstitialAndAVideoUnlessAdvertsAreRemov
     EXPECT_FALSE(g.ads().MovieTxCanvas->activeSelf());
     g.Wait(1);
     EXPECT_EQ(g.status().bannerShown, c.adverts);
-    EXPECT_EQ(g.status().interstitial,
-              c.adverts ? LocalAds::State::Loaded : LocalAds::State::None);
+    EXPECT_EQ(g.status().interstitial, c.adverts ? LocalAds::State::Loaded : LocalAds::State::None);
     // Videos stay whatever the count.
     EXPECT_TRUE(g.ads().AdMovieLoaded);
     g.OpenMap();

@@ -104,16 +104,16 @@ TEST(CommandLine, TheProgramServesAdvertsAndOfflineCutsTheNetwork) {
     SCOPED_TRACE(std::string(c.args) + " " + c.settings);
     test::TempDir dir;
     std::ofstream(dir.file("settings.json")) << c.settings;
-    const RunResult r =
-        Mikiri(std::string("--headless --automation --seed 1 ") + c.args + " --data-dir " +
-                   dir.str(),
-               "{\"cmd\":\"wait\",\"seconds\":2.5}\n{\"cmd\":\"ads\"}\n{\"cmd\":\"quit\"}\n");
+    const RunResult r = Mikiri(
+        std::string("--headless --automation --seed 1 ") + c.args + " --data-dir " + dir.str(),
+        "{\"cmd\":\"wait\",\"seconds\":2.5}\n{\"cmd\":\"ads\"}\n{\"cmd\":\"quit\"}\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string answer = r.out.substr(r.out.find('\n') + 1);
-    const bool filled = c.online && std::string(c.settings).find("adsFillRate") == std::string::npos;
-    EXPECT_NE(answer.find(std::string("\"network\":{\"reachable\":") +
-                          (c.online ? "true" : "false")),
-              std::string::npos)
+    const bool filled =
+        c.online && std::string(c.settings).find("adsFillRate") == std::string::npos;
+    EXPECT_NE(
+        answer.find(std::string("\"network\":{\"reachable\":") + (c.online ? "true" : "false")),
+        std::string::npos)
         << answer;
     EXPECT_NE(answer.find(std::string("\"banner\":{\"state\":\"") +
                           (filled ? "loaded\",\"shown\":true" : "none\",\"shown\":false")),

@@ -72,10 +72,9 @@ TEST(SettingsFile, TheAdsServiceKnobsAreReadWithinTheirRanges) {
   const Settings d = DefaultSettings();
   const Case cases[] = {
       {R"({})", 1, 2, 15, false, 0},
-      {R"({"adsFillRate":0.25,"adsLoadSeconds":0,"adsVideoSeconds":30,"adsOffline":true})", 0.25,
-       0, 30, true, 0},
-      {R"({"adsFillRate":0,"adsLoadSeconds":3600,"adsVideoSeconds":0.5})", 0, 3600, 0.5, false,
-       0},
+      {R"({"adsFillRate":0.25,"adsLoadSeconds":0,"adsVideoSeconds":30,"adsOffline":true})", 0.25, 0,
+       30, true, 0},
+      {R"({"adsFillRate":0,"adsLoadSeconds":3600,"adsVideoSeconds":0.5})", 0, 3600, 0.5, false, 0},
       {R"({"adsFillRate":1.5,"adsLoadSeconds":-1,"adsVideoSeconds":0,"adsOffline":"yes"})",
        d.adsFillRate, d.adsLoadSeconds, d.adsVideoSeconds, d.adsOffline, 4},
       {R"({"adsFillRate":"all","adsLoadSeconds":1e9,"adsVideoSeconds":null,"adsOffline":1})",

@@ -357,12 +357,15 @@ TEST(ArtFiles, EveryEffectRowHasItsPicture) {
 }
 
 TEST(ArtFiles, EveryHouseAdvertHasItsBannerAndFullScreenPictures) {
-  const std::vector<AdCreative> adverts = HouseAdverts("");
+  const std::vector<AdCreative> adverts = HouseAdverts("https://store.example/m");
   EXPECT_EQ(adverts.size(), 3u);
   for (const AdCreative& a : adverts) {
     EXPECT_TRUE(HasArt(a.bannerArt)) << a.bannerArt;
     EXPECT_TRUE(HasArt(a.fullArt)) << a.fullArt;
+    EXPECT_EQ(a.link, "https://store.example/m");
   }
+  // A settings file cannot make a tap on an advert start something else.
+  for (const AdCreative& a : HouseAdverts("file:///bin/sh")) EXPECT_EQ(a.link, "");
 }
 
 TEST(ArtFiles, CurtainBattlePiecesAndCharactersArePresent) {

@@ -17,8 +17,7 @@ using test::AdsGame;
 int32_t ExpWhereNextLevelNeeds(int32_t from, bool belowOne) {
   for (int32_t e = from; e < 1000000; ++e) {
     const float next = LevelFiguresOf(e).NextLvExp;
-    if (belowOne ? next < 1 : next - static_cast<float>(static_cast<int>(next)) > 0.5f)
-      return e;
+    if (belowOne ? next < 1 : next - static_cast<float>(static_cast<int>(next)) > 0.5f) return e;
   }
   ADD_FAILURE() << "no such experience";
   return from;

@@ -202,7 +202,8 @@ TEST(LocalAds, ARewardedVideoCountsDownAndPaysOnlyWhenWatchedToTheEnd) {
   };
   const Case cases[] = {
       {3, {"video loaded", "opening", "pause", "started", "resume", "closed"}},
-      {10.1, {"video loaded", "opening", "pause", "started", "rewarded 1 reward", "resume", "closed"}},
+      {10.1,
+       {"video loaded", "opening", "pause", "started", "rewarded 1 reward", "resume", "closed"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.closeAfter);
