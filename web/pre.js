@@ -1,0 +1,67 @@
+// Runs inside the game's script before main: the saves live in IndexedDB.
+// SDL_GetPrefPath("mikiri", "mikiri") is this directory in the browser; it is read back from
+// IndexedDB before main starts, and written back after each save (Module.mikiriPersist).
+(function () {
+  var saveDir = '/libsdl/mikiri/mikiri';
+  var syncing = false;
+  var waiting = 0;   // write-backs asked for since the running one started
+  var inFlight = 0;  // write-backs the running one covers
+  var loaded = false; // what IndexedDB held is in the directory: only then is it written
+
+  function report() {
+    if (window.mikiri) window.mikiri.savesPending = waiting + inFlight;
+  }
+
+  function run() {
+    syncing = true;
+    inFlight += waiting;
+    waiting = 0;
+    report();
+    FS.syncfs(false, function (err) {
+      syncing = false;
+      if (err) {
+        // The files are still in memory: try again shortly, and say so.
+        var why = 'saves: writing to IndexedDB failed: ' + err;
+        Module.printErr(why);
+        if (window.mikiri) window.mikiri.saveError = why;
+        waiting += inFlight;
+        inFlight = 0;
+        report();
+        setTimeout(function () { if (!syncing && waiting) run(); }, 1000);
+        return;
+      }
+      inFlight = 0;
+      if (window.mikiri) window.mikiri.saveError = null;
+      report();
+      if (waiting) run();
+    });
+  }
+
+  // One write-back of everything written since the last; several asked for while one runs
+  // become one more.
+  Module.mikiriPersist = function () {
+    waiting++;
+    report();
+    if (!loaded) {
+      // Writing now would replace saves that could not be read: keep them, and say so.
+      if (window.mikiri) window.mikiri.saveError = 'saves: IndexedDB could not be read; progress is not kept';
+      return;
+    }
+    if (!syncing) run();
+  };
+
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    FS.mkdirTree(saveDir);
+    FS.mount(IDBFS, {}, saveDir);
+    addRunDependency('mikiri-saves');
+    FS.syncfs(true, function (err) {
+      if (err) {
+        Module.printErr('saves: reading from IndexedDB failed (' + err + '); progress is not kept');
+      } else {
+        loaded = true;
+      }
+      removeRunDependency('mikiri-saves');
+    });
+  });
+})();
