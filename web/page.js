@@ -39,6 +39,7 @@
     ready: false,
     firstFrameMs: null, // milliseconds from navigation to the first frame on screen
     savesPending: 0,    // write-backs of the saves not yet in IndexedDB
+    savesWritten: 0,    // write-backs done since the page loaded
     saveError: null,    // the last write-back that failed, until one succeeds
     errors: errors,     // what the game printed to standard error
     frameWorkMs: [],    // the game's work in each of the last 600 frames (ms)
@@ -62,8 +63,9 @@
     onAbort: function (what) {
       showError(String(what) + (errors.length ? '\n' + errors.slice(-5).join('\n') : ''));
     },
-    onExit: function (code) {
-      if (code !== 0) showError('exit ' + code + '\n' + errors.slice(-5).join('\n'));
+    // The game could not start: why, from what it printed.
+    mikiriFailed: function (code) {
+      showError(errors.slice(-5).join('\n') || 'exit ' + code);
     },
     mikiriFrameWork: function (ms) {
       var list = window.mikiri.frameWorkMs;

@@ -31,7 +31,10 @@
         return;
       }
       inFlight = 0;
-      if (window.mikiri) window.mikiri.saveError = null;
+      if (window.mikiri) {
+        window.mikiri.saveError = null;
+        window.mikiri.savesWritten++;
+      }
       report();
       if (waiting) run();
     });

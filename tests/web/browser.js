@@ -40,9 +40,9 @@ async function phone(browser) {
   return { context, page, log, cdp: await context.newCDPSession(page) };
 }
 
-async function waitFor(page, what, expression, timeoutMs) {
+async function waitFor(page, what, expression, timeoutMs, arg = null) {
   try {
-    await page.waitForFunction(expression, null, { timeout: timeoutMs, polling: 50 });
+    await page.waitForFunction(expression, arg, { timeout: timeoutMs, polling: 50 });
   } catch (e) {
     throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}`);
   }
@@ -73,8 +73,9 @@ async function cssPoint(page, name) {
   }, [x, y]);
 }
 
-// Real touch events through the browser's input pipeline. `touches` are the fingers down
-// after the event, each {x, y, id}.
+// Real touch events through the browser's input pipeline, each finger {x, y, id}:
+// touchStart and touchMove list every finger down (the new one too), touchEnd the fingers
+// that lift (Chromium lifts only those).
 async function touch(cdp, type, touches) {
   await cdp.send('Input.dispatchTouchEvent', {
     type,

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -37,7 +38,7 @@ struct Options {
 };
 
 // The page passes its query as these options; a bad one is reported on the page.
-bool Parse(int argc, char** argv, Options& opt, bool& startBattle) {
+bool Parse(int argc, char** argv, Options& opt) {
   CLI::App app{"見切り剣士 (Mikiri) in the browser", "mikiri"};
   auto* battle = app.add_option("--battle", opt.battle, "Start straight in a battle");
   app.add_option("--difficulty", opt.difficulty, "Difficulty 1 to 4")
@@ -54,7 +55,6 @@ bool Parse(int argc, char** argv, Options& opt, bool& startBattle) {
   }
   if (app.count("--seed") == 0)
     opt.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-  startBattle = app.count("--battle") > 0;
   if (opt.battle == -1 && opt.floor == 0) opt.floor = 1;
   if (std::string why = mikiri::CheckBattleChoice(opt.battle, opt.difficulty, opt.floor);
       !why.empty()) {
@@ -64,15 +64,16 @@ bool Parse(int argc, char** argv, Options& opt, bool& startBattle) {
   return true;
 }
 
-// The save files' last change, to write them back once after the frame that wrote them.
+// The save directory's last change, to write it back once after the frame that wrote it.
 struct SaveStamp {
   std::string dir;
   long long stamp = 0;
   long long Now() const {
     long long s = 0;
-    for (const char* f : {"/SaveData.json", "/SaveDataVer1.json"}) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
       struct stat st {};
-      if (stat((dir + f).c_str(), &st) == 0)
+      if (stat(e.path().c_str(), &st) == 0)
         s += static_cast<long long>(st.st_mtim.tv_sec) * 1000000007LL + st.st_mtim.tv_nsec +
              st.st_size;
     }
@@ -275,25 +276,33 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mikiri_automation(const char* line) 
   return answer.c_str();
 }
 
+namespace {
+
+// The page shows what went wrong (the lines printed to standard error before it).
+int Failed(int code) {
+  EM_ASM({ Module.mikiriFailed($0); }, code);
+  return code;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   Options opt;
-  bool startBattle = false;
-  if (!Parse(argc, argv, opt, startBattle)) return 2;
+  if (!Parse(argc, argv, opt)) return Failed(2);
   const std::string dataDir = mikiri::DefaultDataDir();
   if (dataDir.empty()) {
     std::cerr << "mikiri: no data directory for the saves: " << SDL_GetError() << '\n';
-    return 1;
+    return Failed(1);
   }
-  // Until the title and the map can be played, the page opens on the first stage.
   app = new WebApp(opt, dataDir);
+  // Until the title and the map can be played, the page opens on the first stage.
   if (const std::string error =
           mikiri::StartBattle(app->session().game(), opt.battle, opt.difficulty, opt.floor);
       !error.empty()) {
     std::cerr << "mikiri: " << error << '\n';
-    return 2;
+    return Failed(2);
   }
-  (void)startBattle;
-  if (!app->Open()) return 1;
+  if (!app->Open()) return Failed(1);
   emscripten_set_main_loop_arg(Frame, app, 0, 1);
   return 0;
 }
