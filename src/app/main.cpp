@@ -139,11 +139,12 @@ int main(int argc, char** argv) {
   if (opt.automation) opt.headless = true;
 
   // The window plays with sound from the first scene; headless only records what plays.
+  mikiri::SessionOptions so{opt.dataDir, opt.seed};
   std::unique_ptr<mikiri::AudioDevice> sound;
   mikiri::Log bootLog;
-  if (!opt.headless) sound = mikiri::MakeNativeAudio(bootLog, opt.mute);
+  if (!opt.headless)
+    sound = mikiri::MakeNativeAudio(bootLog, opt.mute, mikiri::LoadSoundBank(so.assetDir, bootLog));
 
-  mikiri::SessionOptions so{opt.dataDir, opt.seed};
   so.audio = sound.get();
   so.screenshot = [](mikiri::Game& game, const std::string& file, std::string& error) {
     return mikiri::SaveScreenshot(game, file, error);
@@ -165,6 +166,8 @@ int main(int argc, char** argv) {
   if (opt.automation) return RunAutomation(session);
   if (!opt.headless) {
     mikiri::NativeOptions native;
+    native.title = "見切り剣士";
+    native.screenshotPrefix = "mikiri";
     native.mute = opt.mute;
     native.softwareRenderer = opt.software;
     native.screenshotFile = opt.screenshot;
