@@ -17,13 +17,8 @@
 
 #include "app/BattleState.h"
 #include "app/Session.h"
-#include "platform/Audio.h"
-#include "platform/Game.h"
-#include "platform/sdl/Fingers.h"
-#include "platform/sdl/KeyBindings.h"
+#include "platform/sdl/NativeApp.h"
 #include "platform/sdl/PrefPath.h"
-#include "platform/sdl/Renderer.h"
-#include "platform/sdl/SdlAudio.h"
 
 namespace {
 
@@ -81,63 +76,40 @@ struct SaveStamp {
   }
 };
 
+// The game, its loop and the write-back of its saves.
 class WebApp {
  public:
-  WebApp(const Options& opt, std::string dataDir)
-      : audio_(log_, !opt.mute), session_(SessionFor(opt, dataDir, audio_)), saves_{dataDir} {}
+  WebApp(const Options& opt, const std::string& dataDir)
+      : session_(SessionFor(opt, dataDir)),
+        loop_(session_.game(), LoopOptions(opt)),
+        saves_{dataDir} {}
 
   mikiri::Session& session() { return session_; }
 
   bool Open() {
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      game().log().Error("window: SDL cannot start its video: {}", SDL_GetError());
-      return false;
-    }
-    double w = 0, h = 0;
-    emscripten_get_element_css_size("#canvas", &w, &h);
-    window_ = SDL_CreateWindow("見切り剣士", 0, 0, w > 0 ? static_cast<int>(w) : 1280,
-                               h > 0 ? static_cast<int>(h) : 720,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window_) {
-      game().log().Error("window: {}", SDL_GetError());
-      return false;
-    }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
-      game().log().Error("window: cannot draw: {}", SDL_GetError());
-      return false;
-    }
-    frame_ = std::make_unique<mikiri::FrameRenderer>(renderer_, game().log());
-    UpdateScreenSize();
     saves_.stamp = saves_.Now();
-    last_ = Clock::now();
-    return true;
+    return loop_.Open();
   }
 
+  // One animation frame of the page.
   void Frame() {
     const auto start = Clock::now();
-    HandleEvents();
-    const double elapsed = std::min(0.25, std::chrono::duration<double>(start - last_).count());
-    last_ = start;
-    accumulator_ += elapsed;
-    int steps = 0;
-    while (accumulator_ >= mikiri::Time::kStep && steps < 8) {
-      accumulator_ -= mikiri::Time::kStep;
-      ++steps;
+    const bool more = loop_.Frame();
+    PersistIfWritten();
+    if (!shown_) {
+      shown_ = true;
+      EM_ASM(Module.mikiriFirstFrame(););
     }
-    if (steps == 8) accumulator_ = 0;
-    for (int i = 0; i < steps; ++i) game().Step();
-    audio_.SetMuted(game().muted());
-    frame_->Draw(game());
-    SDL_RenderPresent(renderer_);
-    AfterFrame(start);
+    EM_ASM({ Module.mikiriFrameWork($0); },
+           std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    if (!more) {
+      emscripten_cancel_main_loop();
+      loop_.Close();
+    }
   }
 
-  // After a frame or an automation command: the saves written go to IndexedDB.
+  // After a frame or an automation command: what was saved goes to IndexedDB, once for
+  // both files of a save.
   void PersistIfWritten() {
     const long long now = saves_.Now();
     if (now == saves_.stamp) return;
@@ -146,114 +118,27 @@ class WebApp {
   }
 
  private:
-  static mikiri::SessionOptions SessionFor(const Options& opt, const std::string& dir,
-                                           mikiri::AudioDevice& audio) {
-    mikiri::SessionOptions so{dir, opt.seed};
-    so.audio = &audio;
-    return so;
+  static mikiri::SessionOptions SessionFor(const Options& opt, const std::string& dir) {
+    return mikiri::SessionOptions{dir, opt.seed};
   }
-  mikiri::Game& game() { return session_.game(); }
-
-  void AfterFrame(Clock::time_point start) {
-    PersistIfWritten();
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    if (!shown_) {
-      shown_ = true;
-      EM_ASM(Module.mikiriFirstFrame(););
+  static mikiri::NativeOptions LoopOptions(const Options& opt) {
+    mikiri::NativeOptions o;
+    o.title = "見切り剣士";
+    o.mute = opt.mute;
+    // The canvas fills the page; SDL follows its size from then on.
+    double w = 0, h = 0;
+    emscripten_get_element_css_size("#canvas", &w, &h);
+    if (w >= 1 && h >= 1) {
+      o.width = static_cast<int>(w);
+      o.height = static_cast<int>(h);
     }
-    EM_ASM({ Module.mikiriFrameWork($0); }, ms);
+    return o;
   }
 
-  void UpdateScreenSize() {
-    int pw = 0, ph = 0, ww = 0, wh = 0;
-    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
-    SDL_GetWindowSize(window_, &ww, &wh);
-    if (pw <= 0 || ph <= 0) return;
-    game().SetScreenSize({static_cast<float>(pw), static_cast<float>(ph)});
-    if (ww > 0 && wh > 0)
-      perUnit_ = {static_cast<float>(pw) / static_cast<float>(ww),
-                  static_cast<float>(ph) / static_cast<float>(wh)};
-  }
-
-  void SetBackground(bool background) {
-    if (background == background_) return;
-    background_ = background;
-    game().NotifyPause(background);
-  }
-
-  void HandleEvents() {
-    using T = mikiri::PointerEvent::Type;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      switch (e.type) {
-        case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
-          if (e.window.event == SDL_WINDOWEVENT_HIDDEN) SetBackground(true);
-          if (e.window.event == SDL_WINDOWEVENT_SHOWN) SetBackground(false);
-          break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-          if (e.key.repeat) break;
-          const std::string name = SDL_GetKeyName(e.key.keysym.sym);
-          if (name.empty()) break;
-          game().QueueKey(name, e.type == SDL_KEYDOWN);
-          if (e.type == SDL_KEYDOWN)
-            mikiri::PressBoundKey(game(), name);
-          else
-            mikiri::ReleaseBoundKey(game(), name);
-          break;
-        }
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-          if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-          mouseDown_ = e.type == SDL_MOUSEBUTTONDOWN;
-          game().DispatchPointer({0,
-                                  mouseDown_ ? T::Down : T::Up,
-                                  {static_cast<float>(e.button.x) * perUnit_.x,
-                                   static_cast<float>(e.button.y) * perUnit_.y}});
-          break;
-        case SDL_MOUSEMOTION:
-          if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-          game().DispatchPointer({0,
-                                  T::Move,
-                                  {static_cast<float>(e.motion.x) * perUnit_.x,
-                                   static_cast<float>(e.motion.y) * perUnit_.y}});
-          break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-          const int id = e.type == SDL_FINGERDOWN ? fingers_.Down(e.tfinger.fingerId)
-                         : e.type == SDL_FINGERUP ? fingers_.Up(e.tfinger.fingerId)
-                                                  : fingers_.Find(e.tfinger.fingerId);
-          if (id < 0) break;
-          const mikiri::Vec2 size = game().screenSize();
-          game().DispatchPointer({id,
-                                  e.type == SDL_FINGERDOWN ? T::Down
-                                  : e.type == SDL_FINGERUP ? T::Up
-                                                           : T::Move,
-                                  {e.tfinger.x * size.x, e.tfinger.y * size.y}});
-          break;
-        }
-        default:
-          break;
-      }
-    }
-  }
-
-  mikiri::Log log_;
-  mikiri::SdlAudio audio_;
   mikiri::Session session_;
+  mikiri::NativeLoop loop_;
   SaveStamp saves_;
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  std::unique_ptr<mikiri::FrameRenderer> frame_;
-  mikiri::FingerIds fingers_;
-  mikiri::Vec2 perUnit_{1, 1};
-  bool mouseDown_ = false;
   bool shown_ = false;
-  bool background_ = false;
-  double accumulator_ = 0;
-  Clock::time_point last_;
 };
 
 WebApp* app = nullptr;
