@@ -76,8 +76,22 @@
     mikiriFirstFrame: function () {
       window.mikiri.firstFrameMs = performance.now();
       loading.classList.add('hidden');
+      started = true;
+      cover();
     },
   };
+
+  // Upright, the notice covers the game, which stops and pauses until turned back.
+  var started = false;
+  var covered = false;
+  var portrait = window.matchMedia('(orientation: portrait)');
+  function cover() {
+    if (!started || portrait.matches === covered) return;
+    covered = portrait.matches;
+    Module.ccall('mikiri_set_covered', null, ['number'], [covered ? 1 : 0]);
+  }
+  if (portrait.addEventListener) portrait.addEventListener('change', cover);
+  else portrait.addListener(cover);
 
   window.addEventListener('error', function (e) {
     if (!window.mikiri.ready) showError(String(e.message));

@@ -132,12 +132,21 @@ test('the page gives the home screen a manifest and icons', async ({ page, base 
     JSON.stringify(r.icons));
 });
 
-test('held upright, the page asks to turn the phone', async ({ page, base }) => {
+test('held upright, the game stops under a notice and comes back paused', async ({ page, base }) => {
+  await open(page, base, BATTLE);
+  await until(page, 'the battle running', (s) => s.timeScale === 1 && s.step > 10);
+  const notice = () => getComputedStyle(document.getElementById('turn')).display !== 'none';
+  check(!(await page.evaluate(notice)), 'a notice in landscape');
   await page.setViewportSize({ width: 390, height: 844 });
-  await page.goto(base + 'index.html?mute');
-  const shown = await page.evaluate(
-    () => getComputedStyle(document.getElementById('turn')).display !== 'none');
-  check(shown, 'no notice in portrait');
+  await frames(page, 5);
+  check(await page.evaluate(notice), 'no notice in portrait');
+  const stopped = (await state(page)).step;
+  await frames(page, 20);
+  check((await state(page)).step === stopped, 'the game ran on under the notice');
+  await page.setViewportSize({ width: 844, height: 390 });
+  const back = await until(page, 'the game back', (s) => s.step > stopped, 60);
+  check(back.timeScale === 0, `back at time scale ${back.timeScale}, not paused`);
+  check(!(await page.evaluate(notice)), 'the notice stayed');
 });
 
 test('a bad page option shows what is wrong and starts nothing', async ({ page, base }) => {

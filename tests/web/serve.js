@@ -63,7 +63,7 @@ if (require.main === module) {
     process.exit(2);
   }
   serve(dir, Number(port || 0)).then(
-    ({ url }) => console.log(`serving ${dir} on ${url}index.html`),
+    ({ url }) => console.log(`serving ${dir} on ${url}index.html (Ctrl-C stops)`),
     (e) => {
       console.error(`serve: ${e.message}`);
       process.exit(1);

@@ -171,6 +171,16 @@ int Failed(int code) {
 
 }  // namespace
 
+// The page held upright shows a notice over the game: the loop takes it as the window hidden
+// (no steps, the game pauses) and, turned back, as shown again.
+extern "C" EMSCRIPTEN_KEEPALIVE void mikiri_set_covered(int covered) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = covered ? SDL_WINDOWEVENT_HIDDEN : SDL_WINDOWEVENT_SHOWN;
+  e.window.windowID = 1;
+  SDL_PushEvent(&e);
+}
+
 int main(int argc, char** argv) {
   Options opt;
   if (!Parse(argc, argv, opt)) return Failed(2);
