@@ -13,7 +13,8 @@ Settings DefaultSettings();
 
 // The defaults, overridden by the string keys of an optional JSON object in `file`
 // ("adsAppId", "bannerUnitId", "interstitialUnitId", "rewardedVideoUnitId",
-// "privacyPolicyUrl", "storePageUrl"). A missing file is normal; an unreadable one is
+// "privacyPolicyUrl", "storePageUrl", "fontFile": a font file, taken from the settings' own
+// folder when relative). A missing file is normal; an unreadable one is
 // logged and changes nothing.
 Settings LoadSettings(const std::string& file, Log& log);
 

@@ -13,6 +13,7 @@
 
 #include "platform/Math.h"
 #include "platform/Ui.h"
+#include "platform/sdl/Fonts.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -24,7 +25,6 @@ class Camera;
 class Game;
 class Log;
 class SceneObject;
-struct FontChoice;
 
 // Draws the current frame of a game onto an SDL renderer, without presenting it:
 //   1. the screen black, the 16:9 viewport in the main camera's background;
@@ -35,7 +35,8 @@ struct FontChoice;
 // and are kept while they are used (a cache per renderer).
 class FrameRenderer {
  public:
-  FrameRenderer(SDL_Renderer* renderer, Log& log);
+  // `font` draws every text (see Fonts.h: FontFor).
+  FrameRenderer(SDL_Renderer* renderer, Log& log, FontChoice font);
   ~FrameRenderer();
   FrameRenderer(const FrameRenderer&) = delete;
   FrameRenderer& operator=(const FrameRenderer&) = delete;
@@ -106,7 +107,7 @@ class FrameRenderer {
 
   SDL_Renderer* renderer_;
   Log& log_;
-  const FontChoice& font_;
+  const FontChoice font_;
   bool fontReported_ = false;
   uint64_t frame_ = 0;
   Stats stats_;
