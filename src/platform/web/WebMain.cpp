@@ -7,10 +7,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include <sys/stat.h>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -19,6 +17,7 @@
 #include "app/Session.h"
 #include "platform/sdl/NativeApp.h"
 #include "platform/sdl/PrefPath.h"
+#include "platform/web/WebStorage.h"
 
 namespace {
 
@@ -59,37 +58,17 @@ bool Parse(int argc, char** argv, Options& opt) {
   return true;
 }
 
-// The save directory's last change, to write it back once after the frame that wrote it.
-struct SaveStamp {
-  std::string dir;
-  long long stamp = 0;
-  long long Now() const {
-    long long s = 0;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
-      struct stat st {};
-      if (stat(e.path().c_str(), &st) == 0)
-        s += static_cast<long long>(st.st_mtim.tv_sec) * 1000000007LL + st.st_mtim.tv_nsec +
-             st.st_size;
-    }
-    return s;
-  }
-};
-
 // The game, its loop and the write-back of its saves.
 class WebApp {
  public:
   WebApp(const Options& opt, const std::string& dataDir)
-      : session_(SessionFor(opt, dataDir)),
-        loop_(session_.game(), LoopOptions(opt)),
-        saves_{dataDir} {}
+      : saves_(dataDir),
+        session_(SessionFor(opt, saves_)),
+        loop_(session_.game(), LoopOptions(opt)) {}
 
   mikiri::Session& session() { return session_; }
 
-  bool Open() {
-    saves_.stamp = saves_.Now();
-    return loop_.Open();
-  }
+  bool Open() { return loop_.Open(); }
 
   // One animation frame of the page.
   void Frame() {
@@ -111,15 +90,17 @@ class WebApp {
   // After a frame or an automation command: what was saved goes to IndexedDB, once for
   // both files of a save.
   void PersistIfWritten() {
-    const long long now = saves_.Now();
-    if (now == saves_.stamp) return;
-    saves_.stamp = now;
-    EM_ASM(Module.mikiriPersist(););
+    if (saves_.TakeChanged()) EM_ASM(Module.mikiriPersist(););
   }
 
  private:
-  static mikiri::SessionOptions SessionFor(const Options& opt, const std::string& dir) {
-    return mikiri::SessionOptions{dir, opt.seed};
+  static mikiri::SessionOptions SessionFor(const Options& opt, mikiri::WebStorage& saves) {
+    mikiri::SessionOptions so;
+    so.dataDir = saves.Dir();
+    so.seed = opt.seed;
+    so.assetDir = "/assets";  // the page's data (web/CMakeLists.txt)
+    so.storage = &saves;
+    return so;
   }
   static mikiri::NativeOptions LoopOptions(const Options& opt) {
     mikiri::NativeOptions o;
@@ -135,9 +116,9 @@ class WebApp {
     return o;
   }
 
+  mikiri::WebStorage saves_;
   mikiri::Session session_;
   mikiri::NativeLoop loop_;
-  SaveStamp saves_;
   bool shown_ = false;
 };
 
