@@ -66,9 +66,9 @@ void BM_SoftwareBattleFrame(benchmark::State& state) {
     Session session({dir.string(), 1, MIKIRI_ASSET_DIR});
     Game& game = session.game();
     auto* save = game.FindWithTag("data")->GetComponent<SaveJson>();
-    save->SaveDataClass.SaveDataValue[1] = 15;
-    save->SaveDataClass.SaveDataValue[2] = 1;
-    save->SaveDataClassVer1.InfTower1[1] = -1;
+    save->SaveDataClass.SaveDataValue[kStageSelectorSlot] = 15;
+    save->SaveDataClass.SaveDataValue[kDifficultySlot] = 1;
+    save->SaveDataClassVer1.InfTower1[kTowerFloorSlot] = -1;
     game.RegisterScene("Battle", &BuildBattleScene);
     game.LoadSceneNow("Battle");
     game.Steps(180);

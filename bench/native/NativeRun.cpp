@@ -54,9 +54,9 @@ int main(int argc, char** argv) {
     } else if (battle != 0) {
       // What the map does before a battle, then the switch.
       auto* save = game.FindWithTag("data")->GetComponent<mikiri::SaveJson>();
-      save->SaveDataClass.SaveDataValue[1] = battle;
-      save->SaveDataClass.SaveDataValue[2] = difficulty;
-      save->SaveDataClassVer1.InfTower1[1] = -1;
+      save->SaveDataClass.SaveDataValue[mikiri::kStageSelectorSlot] = battle;
+      save->SaveDataClass.SaveDataValue[mikiri::kDifficultySlot] = difficulty;
+      save->SaveDataClassVer1.InfTower1[mikiri::kTowerFloorSlot] = -1;
       game.RegisterScene("Battle", &mikiri::BuildBattleScene);
       game.LoadSceneNow("Battle");
     }

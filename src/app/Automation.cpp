@@ -1,6 +1,7 @@
 #include "app/Automation.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "data/SaveJson.h"
 #include "platform/Camera.h"

@@ -1,5 +1,7 @@
 #include "app/BattleState.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/Automation.h"
 #include "battle/BOperation.h"
 #include "data/PStatus.h"
@@ -118,9 +120,9 @@ std::string StartBattle(Game& game, int stage, int difficulty, int floor) {
   SceneObject* data = game.FindWithTag("data");
   SaveJson* save = data ? data->GetComponent<SaveJson>() : nullptr;
   if (!save) return "no save store";
-  save->SaveDataClass.SaveDataValue[1] = stage;
-  save->SaveDataClass.SaveDataValue[2] = difficulty;
-  save->SaveDataClassVer1.InfTower1[1] = stage == -1 ? floor : -1;
+  save->SaveDataClass.SaveDataValue[kStageSelectorSlot] = stage;
+  save->SaveDataClass.SaveDataValue[kDifficultySlot] = difficulty;
+  save->SaveDataClassVer1.InfTower1[kTowerFloorSlot] = stage == -1 ? floor : -1;
   game.LoadSceneNow("Battle");
   return {};
 }

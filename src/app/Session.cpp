@@ -1,5 +1,7 @@
 #include "app/Session.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/AssetDir.h"
 #include "app/BattleState.h"
 #include "app/ScriptedPlayer.h"

@@ -97,8 +97,9 @@ int PrintSummary(mikiri::Session& session) {
   }
   const auto& v = save->SaveDataClass.SaveDataValue;
   const auto& tower = save->SaveDataClassVer1.InfTower1;
-  std::printf("Save: progress %d, Lv %d, gold %d, daia %d, tower record %d\n", v[0],
-              mikiri::LevelFromExp(v[33]) - 9, v[41], v[42], tower[0]);
+  std::printf("Save: progress %d, Lv %d, gold %d, daia %d, tower record %d\n",
+              v[mikiri::kHighestClearedSlot], mikiri::LevelFromExp(v[mikiri::kExpSlot]) - 9,
+              v[mikiri::kGoldSlot], v[mikiri::kDaiaSlot], tower[mikiri::kTowerRecordSlot]);
   return 0;
 }
 

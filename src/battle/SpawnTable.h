@@ -39,11 +39,11 @@ inline constexpr std::string_view kLastBossTalkLine = "若者　：　え？師�
 inline constexpr int kLastBossTalkingStage = 651;
 
 struct SpawnInput {
-  int stageSelector = 0;     // SaveDataValue[1]
+  int stageSelector = 0;     // the stage selector slot
   int MAppearCount = 0;      // monsters placed before this one: 0 to 3 ordinary, 4 the boss
   bool backdropSet = false;  // the stage's "background" already shows a sprite
   bool sheetLoaded = false;  // BOperation.sprites holds a sheet
-  int highestCleared = 0;    // SaveDataValue[0]
+  int highestCleared = 0;    // the highest-cleared slot
 };
 
 // Uniform integer draw from m to n - 1; in the game, Random::Range(int, int).

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "data/Skills.h"
 #include "platform/Audio.h"
 #include "platform/Game.h"
 #include "platform/Storage.h"
@@ -24,12 +23,6 @@ void SaveJson::Awake() {
   IncorrectAudio = FindIncorrectAudio();
 
   Load();
-
-  // Built once per run; a partial list would break SkillID == index, so start it afresh.
-  if (Skills.size() <= 4) {
-    Skills.clear();
-    SetSkill();
-  }
 }
 
 bool SaveJson::Save(const SaveData& record) {

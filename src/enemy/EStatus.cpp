@@ -76,9 +76,9 @@ void EStatus::EnemyStart() {
   }
   if (SaveJsonScript) {
     const auto& values = SaveJsonScript->SaveDataClass.SaveDataValue;
-    scaling.stageSelector = SlotOr(values, 1, 0);
-    scaling.difficulty = SlotOr(values, 2, 1);
-    scaling.towerFloor = SlotOr(SaveJsonScript->SaveDataClassVer1.InfTower1, 1, -1);
+    scaling.stageSelector = SlotOr(values, kStageSelectorSlot, 0);
+    scaling.difficulty = SlotOr(values, kDifficultySlot, 1);
+    scaling.towerFloor = SlotOr(SaveJsonScript->SaveDataClassVer1.InfTower1, kTowerFloorSlot, -1);
     scaling.MovieExpUp = SaveJsonScript->MovieExpUp;
     scaling.MovieGoldUp = SaveJsonScript->MovieGoldUp;
   }
@@ -156,7 +156,7 @@ void EStatus::EnemyDeath() {
   if (auto* anim = object().GetComponent<Animator>()) anim->SetTrigger("Death");
   EATKTime = 0;
   ESPEED = 0;
-  for (SceneObject** slot : {&ESkill1Obj, &ESkill2Obj, &ESkill3Obj}) {
+  for (Ref<SceneObject>* slot : {&ESkill1Obj, &ESkill2Obj, &ESkill3Obj}) {
     if (*slot) game().Destroy(**slot);
     *slot = nullptr;
   }
@@ -356,9 +356,10 @@ Routine EStatus::KensiTime() {
 // ---- effect loaders ----
 
 void EStatus::SetSkill() {
-  SceneObject** objs[] = {&ESkill1Obj, &ESkill2Obj, &ESkill3Obj};
-  ParticleEffect** particles[] = {&ES1Particle, &ES2Particle, &ES3Particle};
-  BAniCollider** boxes[] = {&ES1BAniColliderScript, &ES2BAniColliderScript, &ES3BAniColliderScript};
+  Ref<SceneObject>* objs[] = {&ESkill1Obj, &ESkill2Obj, &ESkill3Obj};
+  Ref<ParticleEffect>* particles[] = {&ES1Particle, &ES2Particle, &ES3Particle};
+  Ref<BAniCollider>* boxes[] = {&ES1BAniColliderScript, &ES2BAniColliderScript,
+                                &ES3BAniColliderScript};
   for (size_t i = 0; i < 3; ++i) {
     if (*objs[i]) continue;
     SceneObject* made = game().Instantiate(SkillPath);

@@ -4,6 +4,7 @@
 
 #include "data/PStatus.h"
 #include "data/SaveJson.h"
+#include "data/Skills.h"
 #include "enemy/BAniCollider.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
@@ -259,9 +260,7 @@ Routine BPCondition::patk() {
 void BPCondition::PGarde() {
   if (!(PATKPossible && !PAniDMOn && !PDead)) return;
   if (PStatusScript) {
-    int32_t level = 0;
-    if (SaveJsonScript && SaveJsonScript->SaveDataClass.SaveSkillBuff.size() > 17)
-      level = SaveJsonScript->SaveDataClass.SaveSkillBuff[17];
+    const int32_t level = SkillLevel(kGuardSkillID);
     PStatusScript->GuardDamageCut = 0.7f - 0.02f * static_cast<float>(level);
     PStatusScript->GuardSTUp = 0;
   }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/Session.h"
+#include "data/SaveSlots.h"
 #include "support/TempDir.h"
 
 namespace mikiri {
@@ -42,8 +43,8 @@ TEST(Automation, StateShowsTheTitleAndANewGameSave) {
   EXPECT_EQ(s["ok"], true);
   EXPECT_EQ(s["scene"], "Title");
   EXPECT_EQ(s["timeScale"], 1.0);
-  EXPECT_EQ(s["save"]["SaveDataValue"].size(), 43u);
-  EXPECT_EQ(s["save"]["SaveDataValue"][41], 100);
+  EXPECT_EQ(s["save"]["SaveDataValue"].size(), kSaveDataValueSlots);
+  EXPECT_EQ(s["save"]["SaveDataValue"][kGoldSlot], 100);
   EXPECT_EQ(s["save"]["InfTower1"], Json::parse("[0,0]"));
   EXPECT_EQ(s["save"]["Ad"], 10);
   EXPECT_EQ(s["save"]["SaveBreak"], false);

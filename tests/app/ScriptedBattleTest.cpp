@@ -41,11 +41,11 @@ TEST(ScriptedBattle, ClearsStageElevenAndTheSaveShowsIt) {
   const auto saved = DecodeSaveData(ReadFile(dir.file("savedata.json")));
   ASSERT_TRUE(saved.ok()) << saved.error;
   const auto& v = saved.record.SaveDataValue;
-  EXPECT_EQ(v[0], 11);    // highest stage cleared
-  EXPECT_EQ(v[3], 2);     // stage 11 opens difficulty 2
-  EXPECT_EQ(v[42], 1);    // one daia for the first clear on this difficulty
-  EXPECT_GT(v[33], 10);   // experience from five monsters
-  EXPECT_GT(v[41], 100);  // and their gold
+  EXPECT_EQ(v[kHighestClearedSlot], 11);
+  EXPECT_EQ(v[static_cast<size_t>(StageCapSlot(11))], 2);  // stage 11 opens difficulty 2
+  EXPECT_EQ(v[kDaiaSlot], 1);    // one daia for the first clear on this difficulty
+  EXPECT_GT(v[kExpSlot], 10);    // experience from five monsters
+  EXPECT_GT(v[kGoldSlot], 100);  // and their gold
 }
 
 }  // namespace

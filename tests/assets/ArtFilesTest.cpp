@@ -253,9 +253,7 @@ bool HasArt(const std::string& path) {
 }
 
 TEST(ArtFiles, EverySkillAndFloorBuffHasItsIcon) {
-  Skills.clear();
-  SetSkill();
-  for (const SkillData& s : Skills)
+  for (const SkillData& s : SkillCatalogue())
     if (!s.TexturePath.empty()) {
       EXPECT_TRUE(HasArt(s.TexturePath)) << s.TexturePath;
     }

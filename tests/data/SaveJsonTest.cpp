@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "data/DataFixture.h"
-#include "data/Skills.h"
 
 namespace mikiri {
 namespace {
@@ -17,12 +16,12 @@ using test::DataGame;
 
 SaveData Progress() {
   SaveData d = NewGameSaveData();
-  d.SaveDataValue[0] = 34;
-  d.SaveDataValue[1] = 33;
-  d.SaveDataValue[33] = 5000;
-  d.SaveDataValue[34] = 16;
-  d.SaveDataValue[41] = 1234;
-  d.SaveDataValue[42] = 56;
+  d.SaveDataValue[kHighestClearedSlot] = 34;
+  d.SaveDataValue[kStageSelectorSlot] = 33;
+  d.SaveDataValue[kExpSlot] = 5000;
+  d.SaveDataValue[kFirstSkillSlot] = 16;
+  d.SaveDataValue[kGoldSlot] = 1234;
+  d.SaveDataValue[kDaiaSlot] = 56;
   d.SaveSkillBuff[16] = 3;
   return d;
 }
@@ -36,7 +35,7 @@ const std::string kGarbage = "definitely not a save file";
 TEST(SaveStore, OpeningReadsOrCreatesBothFiles) {
   const SaveDataVer1 tower{{5, 3}, 17};
   SaveData gaps = NewGameSaveData();
-  gaps.SaveDataValue[41] = 777;
+  gaps.SaveDataValue[kGoldSlot] = 777;
   // The stored array stops before the loadout: the rest comes from a new game.
   const std::string shortMain = WrapSaveText(
       R"({"SaveDataValue":[9,9,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,10,1,17,3,6,18,19,18,777]})");
@@ -89,7 +88,6 @@ TEST(SaveStore, OpeningReadsOrCreatesBothFiles) {
     EXPECT_EQ(s.MovieExpUp, 1);
     EXPECT_EQ(s.MovieGoldUp, 1);
     EXPECT_EQ(s.IncorrectAudio, g.game.Find("Main Camera/Incorrect")->GetComponent<AudioSource>());
-    EXPECT_EQ(Skills.size(), 32u);
   }
 }
 
@@ -147,7 +145,7 @@ TEST(SaveStore, RetryPlaysTheErrorSoundAndAsksAgainWhileStillDamaged) {
   EXPECT_FALSE(g.PromptShown());
   EXPECT_FALSE(g.save->SaveBreak);
   EXPECT_EQ(g.save->SaveDataClass, Progress());
-  g.save->SaveDataClass.SaveDataValue[41] = 1;
+  g.save->SaveDataClass.SaveDataValue[kGoldSlot] = 1;
   EXPECT_TRUE(g.save->Save(g.save->SaveDataClass));
   EXPECT_EQ(DataGame::Read(g.MainPath()), EncodeSaveData(g.save->SaveDataClass));
 }
@@ -249,20 +247,17 @@ TEST(SaveStore, PromptCoversTheSceneBeneath) {
   }
 }
 
-TEST(SaveStore, LivesAcrossScenesAndFillsTheCatalogueOnce) {
+TEST(SaveStore, LivesAcrossScenes) {
   DataGame g;
   g.Boot();
-  g.save->SaveDataClass.SaveDataValue[41] = 999;
+  g.save->SaveDataClass.SaveDataValue[kGoldSlot] = 999;
   g.game.LoadSceneNow("Other");
   EXPECT_EQ(g.game.FindWithTag("data"), g.data);
-  EXPECT_EQ(g.save->SaveDataClass.SaveDataValue[41], 999);
+  EXPECT_EQ(g.save->SaveDataClass.SaveDataValue[kGoldSlot], 999);
   // The title's camera and its error sound are gone; a retry must not reach for them.
   g.save->SaveBreakN();
   EXPECT_TRUE(g.audio.Take().empty());
   EXPECT_FALSE(g.PromptShown());
-  DataGame again;
-  again.Boot();
-  EXPECT_EQ(Skills.size(), 32u);
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST(EStatusTest, AnchorRingsElevenTimes) {
 
 TEST(EStatusTest, EnemyStartWiresTheRosterAndItsScaling) {
   // Kind 68 on difficulty 4: stats scaled, three effects, the stage background bound.
-  EnemyGame g(68, [](SaveJson& s) { s.SaveDataClass.SaveDataValue[2] = 4; });
+  EnemyGame g(68, [](SaveJson& s) { s.SaveDataClass.SaveDataValue[kDifficultySlot] = 4; });
   EXPECT_FLOAT_EQ(g.enemy->EHP, 2040);
   EXPECT_FLOAT_EQ(g.enemy->EATK, 76 * 1.5f);
   EXPECT_FLOAT_EQ(g.enemy->ESPEED, 2.0f);
@@ -90,9 +90,9 @@ TEST(EStatusTest, EnemyStartWiresTheRosterAndItsScaling) {
 
   // The tower floor replaces the stats but keeps the difficulty's learning threshold.
   EnemyGame tower(3, [](SaveJson& s) {
-    s.SaveDataClass.SaveDataValue[1] = -1;
-    s.SaveDataClass.SaveDataValue[2] = 4;
-    s.SaveDataClassVer1.InfTower1[1] = 3;
+    s.SaveDataClass.SaveDataValue[kStageSelectorSlot] = -1;
+    s.SaveDataClass.SaveDataValue[kDifficultySlot] = 4;
+    s.SaveDataClassVer1.InfTower1[kTowerFloorSlot] = 3;
     s.MovieExpUp = 2;
   });
   EXPECT_FLOAT_EQ(tower.enemy->EHP, 260);

@@ -40,6 +40,9 @@ class Recorder : public Behaviour {
   void OnTriggerStay(TriggerArea& other) override {
     events->push_back("stay " + other.object().name);
   }
+  void OnTriggerExit(TriggerArea& other) override {
+    events->push_back("exit " + other.object().name);
+  }
   Routine Wait(float seconds) {
     events->push_back("begin");
     co_await Seconds(seconds);
@@ -180,7 +183,7 @@ TEST(Objects, AwakeOnFirstActivationStartBeforeFirstUpdate) {
   EXPECT_EQ(ev.back(), "start hidden");
 }
 
-TEST(Contacts, EnterOncePerTouchThenStayEachStep) {
+TEST(Contacts, EnterOncePerTouchThenStayEachStepThenExit) {
   Fixture f;
   std::vector<std::string> ev;
   SceneObject& hit = f.game.CreateObject("hit");
@@ -197,11 +200,63 @@ TEST(Contacts, EnterOncePerTouchThenStayEachStep) {
   f.game.Steps(3);
   EXPECT_EQ(ev, (std::vector<std::string>{"enter body", "stay body", "stay body"}));
   ev.clear();
+  body.localPosition = {5, 0, 0};
+  f.game.Step();
+  EXPECT_EQ(ev, std::vector<std::string>{"exit body"});
+  body.localPosition = {0.9f, 0, 0};
+  f.game.Step();
+  ev.clear();
   body.SetActive(false);  // the touch ends; touching again is a new enter
   f.game.Step();
   body.SetActive(true);
   f.game.Step();
-  EXPECT_EQ(ev, std::vector<std::string>{"enter body"});
+  EXPECT_EQ(ev, (std::vector<std::string>{"exit body", "enter body"}));
+}
+
+// Hiding an object or disabling its area ends its touches like moving apart does. Only
+// behaviours on shown objects hear it; an area that is destroyed ends its touches unheard.
+TEST(Contacts, AnAreaThatGoesAwayEndsItsTouches) {
+  Fixture f;
+  std::vector<std::string> hitEvents, bodyEvents;
+  SceneObject& hit = f.game.CreateObject("hit");
+  auto& hitArea = hit.AddComponent<TriggerArea>();
+  hit.AddComponent<Recorder>().events = &hitEvents;
+  SceneObject& body = f.game.CreateObject("body");
+  body.AddComponent<TriggerArea>();
+  body.AddComponent<Recorder>().events = &bodyEvents;
+  body.localPosition = {5, 0, 0};
+  f.game.Step();  // awake and start, apart
+  const auto takeBoth = [&] {
+    std::vector<std::string> both = hitEvents;
+    both.insert(both.end(), bodyEvents.begin(), bodyEvents.end());
+    hitEvents.clear();
+    bodyEvents.clear();
+    return both;
+  };
+  takeBoth();
+  body.localPosition = {};
+  f.game.Step();
+  EXPECT_EQ(takeBoth(), (std::vector<std::string>{"enter body", "enter hit"}));
+
+  hitArea.enabled = false;  // the object stays shown: both sides hear the end
+  f.game.Step();
+  EXPECT_EQ(takeBoth(), (std::vector<std::string>{"exit body", "exit hit"}));
+  hitArea.enabled = true;
+  f.game.Step();
+  EXPECT_EQ(takeBoth(), (std::vector<std::string>{"enter body", "enter hit"}));
+
+  hit.SetActive(false);  // hidden: its own behaviours are not called
+  f.game.Step();
+  EXPECT_EQ(takeBoth(), std::vector<std::string>{"exit hit"});
+  hit.SetActive(true);
+  f.game.Step();
+  EXPECT_EQ(takeBoth(), (std::vector<std::string>{"enter body", "enter hit"}));
+
+  f.game.Destroy(body);  // still there for this step, freed at its end
+  f.game.Step();
+  EXPECT_EQ(takeBoth(), (std::vector<std::string>{"stay body", "stay hit"}));
+  f.game.Step();
+  EXPECT_TRUE(takeBoth().empty());
 }
 
 struct UiFixture : Fixture {

@@ -113,7 +113,7 @@ TEST(PlayerInBattle, SwingsDefeatTheFirstMonsterAndPayItsRewards) {
   b.HoldMonster();
   BPCondition& pc = b.pc();
   const int32_t exp = b.status().exp;
-  const int32_t gold = b.slots()[41];
+  const int32_t gold = b.slots()[kGoldSlot];
   const int32_t eexp = b.enemy().Eexp;
   const int32_t egold = b.enemy().EGold;
   EStatus* first = &b.enemy();
@@ -128,7 +128,7 @@ TEST(PlayerInBattle, SwingsDefeatTheFirstMonsterAndPayItsRewards) {
   }
   ASSERT_TRUE(first->EDeath);
   EXPECT_EQ(b.status().exp, exp + eexp);
-  EXPECT_EQ(b.slots()[41], gold + egold);
+  EXPECT_EQ(b.slots()[kGoldSlot], gold + egold);
   EXPECT_FALSE(pc.PATKPossible);
   EXPECT_LE(first->EHP, 0);
   // The next monster comes once the death has played, and the player may strike again.
