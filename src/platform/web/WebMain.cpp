@@ -8,9 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
-#include <cstdio>
 #include <iostream>
-#include <memory>
 #include <string>
 
 #include "app/BattleState.h"
@@ -64,7 +62,10 @@ class WebApp {
   WebApp(const Options& opt, const std::string& dataDir)
       : saves_(dataDir),
         session_(SessionFor(opt, saves_)),
-        loop_(session_.game(), LoopOptions(opt)) {}
+        loop_(session_.game(), LoopOptions(opt)) {
+    if (!saves_.DirError().empty())
+      session_.log().Error("data directory {} is not usable: {}", saves_.Dir(), saves_.DirError());
+  }
 
   mikiri::Session& session() { return session_; }
 
