@@ -53,7 +53,29 @@
     if (!syncing) run();
   };
 
+  // One game per browser profile: a second tab would write its saves over the first one's.
+  // The lock is held until the page goes; without the Web Locks API there is no guard.
+  function lockSaves(then) {
+    if (!navigator.locks || !navigator.locks.request) {
+      then();
+      return;
+    }
+    navigator.locks.request('mikiri-saves', { ifAvailable: true }, function (lock) {
+      if (!lock) {
+        Module.printErr('mikiri: the game is already open in another tab or window; close it first');
+        if (Module.mikiriFailed) Module.mikiriFailed(3);
+        return undefined;
+      }
+      then();
+      return new Promise(function () {});
+    });
+  }
+
   Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    addRunDependency('mikiri-lock');
+    lockSaves(function () { removeRunDependency('mikiri-lock'); });
+  });
   Module.preRun.push(function () {
     FS.mkdirTree(saveDir);
     FS.mount(IDBFS, {}, saveDir);

@@ -158,6 +158,21 @@ test('a bad page option shows what is wrong and starts nothing', async ({ page, 
   check(await page.evaluate(() => window.mikiri.firstFrameMs === null), 'a frame was shown');
 });
 
+test('a second tab on the same saves is refused, the first plays on', async ({ page, base }) => {
+  await open(page, base, BATTLE);
+  const second = await page.context().newPage();
+  await second.goto(base + 'index.html?' + BATTLE);
+  await waitFor(second, 'the notice in the second tab',
+    () => !document.getElementById('error').classList.contains('hidden'), 60000);
+  const text = await second.evaluate(() => document.getElementById('error-text').textContent);
+  check(/another tab/.test(text), `second tab: ${text}`);
+  check(await second.evaluate(() => window.mikiri.firstFrameMs === null), 'the second tab started');
+  await second.close();
+  const s = await state(page);
+  await frames(page, 10);
+  check((await state(page)).step > s.step, 'the first tab stopped');
+});
+
 test('a real touch on ATKButton hits the monster', async ({ page, base, cdp }) => {
   await open(page, base, BATTLE);
   const before = await until(page, 'a monster to fight', (s) => s.enemy && s.enemy.EHP > 0 &&
