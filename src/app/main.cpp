@@ -14,6 +14,7 @@
 #include "data/PStatus.h"
 #include "data/SaveJson.h"
 #include "platform/Audio.h"
+#include "platform/SoundBank.h"
 #include "platform/Storage.h"
 #if MIKIRI_NATIVE
 #include "platform/sdl/NativeApp.h"
@@ -205,18 +206,17 @@ int main(int argc, char** argv) {
   };
 #endif
   mikiri::Session session(so);
-  // Until the title and the map can be played, the window opens on the first stage.
-  if (!opt.headless && !startBattle) {
-    opt.battle = 11;
-    opt.difficulty = 1;
-  }
-  if (startBattle || !opt.headless) {
+  // Until the title can be played, the game opens on the map; --battle goes straight to a
+  // battle. A plain headless run only reports on the save.
+  if (startBattle) {
     const std::string error =
         mikiri::StartBattle(session.game(), opt.battle, opt.difficulty, opt.floor);
     if (!error.empty()) {
       std::cerr << "mikiri: " << error << '\n';
       return 2;
     }
+  } else if (!opt.headless || opt.automation || !opt.screenshot.empty()) {
+    session.game().LoadSceneNow("Map");
   }
   if (opt.automation) return RunAutomation(session);
 #if MIKIRI_NATIVE

@@ -162,6 +162,7 @@ void Game::AwakeSubtree(SceneObject& root) {
       auto* b = dynamic_cast<Behaviour*>(o->components_[i].get());
       if (b && !b->awoken_ && o->activeInHierarchy()) {
         b->awoken_ = true;
+        unstarted_ = true;
         b->Awake();
       }
     }
@@ -268,7 +269,9 @@ void Game::SetTimeScale(float scale) {
 
 void Game::Step() {
   inStep_ = true;
+  StartPending();
   ProcessInput();
+  StartPending();
   RunContacts();
   RunUpdates();
   RunScheduler();
@@ -352,32 +355,53 @@ bool Game::Dragging(int pointer) const {
   return it != gestures_.end() && it->second.dragging;
 }
 
+Vec2 Game::CentreOf(const Button& b) {
+  const auto* rt = b.object().GetComponent<RectTransform>();
+  const Canvas* canvas = rt ? rt->canvas() : nullptr;
+  return canvas ? canvas->CanvasToScreen(rt->rect().center()) : Vec2{};
+}
+
+void Game::SetEvent(Button& b, int pointer, Vec2 screen, bool dragged) {
+  b.eventPointer_ = pointer;
+  b.eventScreen_ = screen;
+  b.eventDragged_ = dragged;
+}
+
 bool Game::PressButton(Button& b, int pointer) {
+  return Press(b, pointer, CentreOf(b));
+}
+
+bool Game::Press(Button& b, int pointer, Vec2 screen) {
+  if (!inStep_) StartPending();
   if (!b.interactable || !b.enabled || !b.object().activeInHierarchy()) return false;
   if (pressedBy_.count(pointer)) return false;
   pressedBy_[pointer] = &b;
   ++b.pressCount_;
+  SetEvent(b, pointer, screen, false);
   for (auto& f : std::vector(b.onPress)) f();
   return true;
 }
 
 void Game::ReleaseButton(int pointer) {
+  if (!inStep_) StartPending();
   auto it = pressedBy_.find(pointer);
   if (it == pressedBy_.end()) return;
   Button* b = it->second;
   pressedBy_.erase(it);
   --b->pressCount_;
+  SetEvent(*b, pointer, CentreOf(*b), false);
   for (auto& f : std::vector(b->onRelease)) f();
   if (b->object().activeInHierarchy())
     for (auto& f : std::vector(b->onClick)) f();
 }
 
-void Game::CancelPress(int pointer) {
+void Game::CancelPress(int pointer, Vec2 screen) {
   auto it = pressedBy_.find(pointer);
   if (it == pressedBy_.end()) return;
   Button* b = it->second;
   pressedBy_.erase(it);
   --b->pressCount_;
+  SetEvent(*b, pointer, screen, true);
   for (auto& f : std::vector(b->onRelease)) f();
 }
 
@@ -391,7 +415,7 @@ void Game::MoveGesture(int pointer, Vec2 screen) {
     if (std::hypot(moved.x, moved.y) <= target->dragThreshold) return;
     g.dragging = true;
     const Vec2 start = g.start;
-    CancelPress(pointer);
+    CancelPress(pointer, screen);
     target->OnBeginDrag(start);
     it = gestures_.find(pointer);
     if (it == gestures_.end()) return;
@@ -403,8 +427,9 @@ void Game::MoveGesture(int pointer, Vec2 screen) {
 
 void Game::DispatchPointer(const PointerEvent& e) {
   using T = PointerEvent::Type;
+  if (!inStep_) StartPending();  // between steps: as the next step's input phase would
   if (e.type == T::Down) {
-    if (Button* b = ButtonAt(e.screen)) PressButton(*b, e.pointer);
+    if (Button* b = ButtonAt(e.screen)) Press(*b, e.pointer, e.screen);
     if (DragTarget* d = DragTargetAt(e.screen); d && !gestures_.count(e.pointer))
       gestures_[e.pointer] = {d, e.screen, e.screen, false};
   } else if (e.type == T::Move) {
@@ -421,6 +446,7 @@ void Game::DispatchPointer(const PointerEvent& e) {
     Button* b = it->second;
     pressedBy_.erase(it);
     --b->pressCount_;
+    SetEvent(*b, e.pointer, e.screen, false);
     for (auto& f : std::vector(b->onRelease)) f();
     if (b->object().activeInHierarchy() && ButtonAt(e.screen) == b)
       for (auto& f : std::vector(b->onClick)) f();
@@ -446,7 +472,7 @@ namespace {
 void DeliverTrigger(SceneObject& to, TriggerArea& other, int kind) {
   for (size_t i = 0; i < to.components().size(); ++i) {
     auto* b = dynamic_cast<Behaviour*>(to.components()[i].get());
-    if (!b || !b->enabled || !b->awoken()) continue;
+    if (!b || !b->enabled || !b->started()) continue;
     if (kind == 0)
       b->OnTriggerEnter(other);
     else if (kind == 1)
@@ -504,7 +530,7 @@ void Game::RunContacts() {
         SceneObject& self = pe->object();
         for (size_t i = 0; i < self.components().size(); ++i)
           if (auto* b = dynamic_cast<Behaviour*>(self.components()[i].get());
-              b && b->enabled && b->awoken())
+              b && b->enabled && b->started())
             b->OnParticleCollision(*other);
       }
     }
@@ -522,7 +548,7 @@ void Game::RunContacts() {
         SceneObject& self = pe->object();
         for (size_t i = 0; i < self.components().size(); ++i)
           if (auto* b = dynamic_cast<Behaviour*>(self.components()[i].get());
-              b && b->enabled && b->awoken())
+              b && b->enabled && b->started())
             b->OnParticleTrigger();
       }
     }
@@ -570,7 +596,7 @@ void Game::RunContacts() {
 
 // ---- updates ----
 
-void Game::RunUpdates() {
+void Game::CollectBehaviours() {
   std::vector<SceneObject*>& objs = stepObjects_;
   objs.clear();
   CollectObjects(objs, true);
@@ -579,18 +605,40 @@ void Game::RunUpdates() {
   for (auto* o : objs)
     for (auto& c : o->components())
       if (c->kinds_ & Component::kBehaviour) behaviours.push_back(static_cast<Behaviour*>(c.get()));
-  for (Behaviour* b : behaviours) {
+}
+
+void Game::StartCollected() {
+  // Cleared first: what these hooks create is left for the next pass.
+  unstarted_ = false;
+  for (Behaviour* b : stepBehaviours_) {
     if (!b->awoken_ && b->object().activeInHierarchy()) {
       b->awoken_ = true;
       b->Awake();
     }
   }
-  for (Behaviour* b : behaviours) {
+  for (Behaviour* b : stepBehaviours_) {
     if (!b->started_ && b->enabled && b->object().activeInHierarchy()) {
       b->started_ = true;
       b->Start();
     }
   }
+}
+
+void Game::StartPending() {
+  if (!unstarted_) return;
+  // Outside a step these hooks belong to the next one: their routines count from the step
+  // after it, as if they had run there.
+  const bool wasInStep = inStep_;
+  inStep_ = true;
+  CollectBehaviours();
+  StartCollected();
+  inStep_ = wasInStep;
+}
+
+void Game::RunUpdates() {
+  CollectBehaviours();
+  StartCollected();
+  std::vector<Behaviour*>& behaviours = stepBehaviours_;
   const float dt = time_.deltaTime();
   for (Behaviour* b : behaviours)
     if (b->started_ && b->enabled && b->object().activeInHierarchy()) b->Update(dt);

@@ -78,6 +78,7 @@ class Routine {
 // Waits a number of seconds of scaled game time.
 // (Constructors rather than aggregates: clang 14 has no parenthesised aggregate init.)
 struct Seconds {
+  // A constructor rather than an aggregate, so `Seconds(0.2f)` builds with every compiler.
   explicit Seconds(float s) : seconds(s) {}
   float seconds;
   bool await_ready() const noexcept { return false; }
