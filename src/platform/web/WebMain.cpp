@@ -23,10 +23,11 @@ using Clock = std::chrono::steady_clock;
 
 struct Options {
   uint64_t seed = 0;
-  int battle = 11;
+  int battle = 0;
   int difficulty = 1;
   int floor = 0;
   bool mute = false;
+  bool startBattle = false;  // a battle was asked for; else the map
 };
 
 // The page passes its query as these options; a bad one is reported on the page.
@@ -47,6 +48,8 @@ bool Parse(int argc, char** argv, Options& opt) {
   }
   if (app.count("--seed") == 0)
     opt.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  opt.startBattle = app.count("--battle") > 0;
+  if (!opt.startBattle) return true;
   if (opt.battle == -1 && opt.floor == 0) opt.floor = 1;
   if (std::string why = mikiri::CheckBattleChoice(opt.battle, opt.difficulty, opt.floor);
       !why.empty()) {
@@ -172,10 +175,12 @@ int main(int argc, char** argv) {
     return Failed(1);
   }
   app = new WebApp(opt, dataDir);
-  // Until the title and the map can be played, the page opens on the first stage.
-  if (const std::string error =
-          mikiri::StartBattle(app->session().game(), opt.battle, opt.difficulty, opt.floor);
-      !error.empty()) {
+  // As the native program: the map, or straight to the battle asked for.
+  if (!opt.startBattle) {
+    app->session().game().LoadSceneNow("Map");
+  } else if (const std::string error =
+                 mikiri::StartBattle(app->session().game(), opt.battle, opt.difficulty, opt.floor);
+             !error.empty()) {
     std::cerr << "mikiri: " << error << '\n';
     return Failed(2);
   }
