@@ -121,59 +121,69 @@ Outcome Play(const Scenario& s) {
   return out;
 }
 
-// For every monster kind and attack slot, with a scripted player: resting where the attack
+// One case per monster kind, so that the kinds run side by side.
+class EveryAttackOfAKind : public ::testing::TestWithParam<EnemyAttackRow> {};
+INSTANTIATE_TEST_SUITE_P(EnemyEffectsTest, EveryAttackOfAKind,
+                         ::testing::ValuesIn(EnemyAttackRoster().begin(),
+                                             EnemyAttackRoster().end()),
+                         [](const ::testing::TestParamInfo<EnemyAttackRow>& kind) {
+                           const int n = kind.param.MonsterNum;  // -1: the demonstration's
+                           return n < 0 ? "KindMinus" + std::to_string(-n)
+                                        : "Kind" + std::to_string(n);
+                         });
+
+// For every attack slot of the kind, with a scripted player: resting where the attack
 // lands it is struck (as often as the attack strikes there, each strike EATK times its
 // factor, never sooner than 0.2 s after the attack starts and with the landing shown); a
 // step as the attack lands is an invincible counter (no damage, stamina full, the counter
 // strike lands on the monster); resting on a panel the attack does not reach, or stepping
 // away from an attack aimed at the player, nothing happens.
-TEST(EnemyEffectsTest, EveryAttackIsReadableAndCounterable) {
-  for (const EnemyAttackRow& attacks : EnemyAttackRoster()) {
-    for (int slot = 1; slot <= 3; ++slot) {
-      const EnemyAttack routine = attacks.skill[slot - 1];
-      const EffectTemplate& row = TemplateOf(attacks.effect[slot - 1]);
-      const std::string what = "kind " + std::to_string(attacks.MonsterNum) + " slot " +
-                               std::to_string(slot) + " " + std::string(Name(routine)) + " " +
-                               std::string(row.path);
-      SCOPED_TRACE(what);
-      const bool placed = PlacesOnPlayer(routine);
-      const float perStrike = row.magnification;
-      const int restingHits = row.shift == Vec2{} ? row.hits : 1;
+TEST_P(EveryAttackOfAKind, IsReadableAndCounterable) {
+  const EnemyAttackRow& attacks = GetParam();
+  for (int slot = 1; slot <= 3; ++slot) {
+    const EnemyAttack routine = attacks.skill[slot - 1];
+    const EffectTemplate& row = TemplateOf(attacks.effect[slot - 1]);
+    const std::string what = "kind " + std::to_string(attacks.MonsterNum) + " slot " +
+                             std::to_string(slot) + " " + std::string(Name(routine)) + " " +
+                             std::string(row.path);
+    SCOPED_TRACE(what);
+    const bool placed = PlacesOnPlayer(routine);
+    const float perStrike = row.magnification;
+    const int restingHits = row.shift == Vec2{} ? row.hits : 1;
 
-      int reachedPanel = 0;
-      for (float panel : kPanels) {
-        const Outcome o = Play({attacks.MonsterNum, slot, panel});
-        int reach = routine == EnemyAttack::MoveATK2 ? row.reachesMoving : row.reaches;
-        if (placed) reach = PanelBit(o.placedX) ? PanelBit(o.placedX) : PanelBit(panel);
-        int expected = (reach & PanelBit(panel)) ? restingHits : 0;
-        if (routine == EnemyAttack::FireFallATK3) expected = panel == kCPanelX ? 2 : 1;
-        EXPECT_EQ(o.hits, expected) << "resting at " << panel;
-        if (expected == 0) continue;
-        if (!reachedPanel) reachedPanel = static_cast<int>(panel);
-        EXPECT_NEAR(o.damage, o.EATK * perStrike * static_cast<float>(expected),
-                    1e-3f * o.damage + 1e-3f)
-            << "at " << panel;
-        EXPECT_GE(o.firstHit, kReadableSteps) << "at " << panel;
-        EXPECT_TRUE(o.markShownAtHit) << "at " << panel;
-        EXPECT_TRUE(o.markCoversBody) << "at " << panel;
+    int reachedPanel = 0;
+    for (float panel : kPanels) {
+      const Outcome o = Play({attacks.MonsterNum, slot, panel});
+      int reach = routine == EnemyAttack::MoveATK2 ? row.reachesMoving : row.reaches;
+      if (placed) reach = PanelBit(o.placedX) ? PanelBit(o.placedX) : PanelBit(panel);
+      int expected = (reach & PanelBit(panel)) ? restingHits : 0;
+      if (routine == EnemyAttack::FireFallATK3) expected = panel == kCPanelX ? 2 : 1;
+      EXPECT_EQ(o.hits, expected) << "resting at " << panel;
+      if (expected == 0) continue;
+      if (!reachedPanel) reachedPanel = static_cast<int>(panel);
+      EXPECT_NEAR(o.damage, o.EATK * perStrike * static_cast<float>(expected),
+                  1e-3f * o.damage + 1e-3f)
+          << "at " << panel;
+      EXPECT_GE(o.firstHit, kReadableSteps) << "at " << panel;
+      EXPECT_TRUE(o.markShownAtHit) << "at " << panel;
+      EXPECT_TRUE(o.markCoversBody) << "at " << panel;
 
-        // The same attack, with a step away just as it lands.
-        if (panel == kCPanelX || reachedPanel == static_cast<int>(panel)) {
-          const Outcome c = Play({attacks.MonsterNum, slot, panel, o.firstHit});
-          EXPECT_TRUE(c.counterTouch) << "counter at " << panel;
-          EXPECT_EQ(c.staminaAfterCounter, 1.0f) << "at " << panel;
-          EXPECT_TRUE(c.counterStruck) << "at " << panel;
-          if (row.hits == 1 && routine != EnemyAttack::FireFallATK3) {
-            EXPECT_EQ(c.hits, 0) << "counter at " << panel;
-          }
+      // The same attack, with a step away just as it lands.
+      if (panel == kCPanelX || reachedPanel == static_cast<int>(panel)) {
+        const Outcome c = Play({attacks.MonsterNum, slot, panel, o.firstHit});
+        EXPECT_TRUE(c.counterTouch) << "counter at " << panel;
+        EXPECT_EQ(c.staminaAfterCounter, 1.0f) << "at " << panel;
+        EXPECT_TRUE(c.counterStruck) << "at " << panel;
+        if (row.hits == 1 && routine != EnemyAttack::FireFallATK3) {
+          EXPECT_EQ(c.hits, 0) << "counter at " << panel;
         }
       }
-      EXPECT_NE(reachedPanel, 0) << "the attack reaches no panel";
-      if (placed && routine != EnemyAttack::BigCycloneATK3 &&
-          routine != EnemyAttack::SakuraSlashATK3) {
-        const Outcome e = Play({attacks.MonsterNum, slot, kCPanelX, -1, true});
-        EXPECT_EQ(e.hits, 0) << "stepped away in time";
-      }
+    }
+    EXPECT_NE(reachedPanel, 0) << "the attack reaches no panel";
+    if (placed && routine != EnemyAttack::BigCycloneATK3 &&
+        routine != EnemyAttack::SakuraSlashATK3) {
+      const Outcome e = Play({attacks.MonsterNum, slot, kCPanelX, -1, true});
+      EXPECT_EQ(e.hits, 0) << "stepped away in time";
     }
   }
 }
