@@ -8,20 +8,50 @@
 #include <memory>
 #include <string>
 
+#include "app/AssetDir.h"
 #include "app/BattleState.h"
 #include "app/Session.h"
 #include "data/PStatus.h"
 #include "data/SaveJson.h"
 #include "platform/Audio.h"
 #include "platform/Storage.h"
+#if MIKIRI_NATIVE
 #include "platform/sdl/NativeApp.h"
 #include "platform/sdl/PrefPath.h"
 #include "platform/sdl/Screenshot.h"
+#else
+#include <cstdlib>
+#include <filesystem>
+#endif
 
 namespace {
 
+#if MIKIRI_NATIVE
+using mikiri::DefaultDataDir;
+#else
+// A build without the native front end has no SDL to ask: the same folder SDL picks on
+// Linux, created if missing; empty when there is no home to put it in.
+std::string DefaultDataDir() {
+  namespace fs = std::filesystem;
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  fs::path base;
+  if (xdg && *xdg)
+    base = xdg;
+  else if (home && *home)
+    base = fs::path(home) / ".local" / "share";
+  else
+    return {};
+  const fs::path dir = base / "mikiri" / "mikiri";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  return ec ? std::string() : dir.string() + "/";
+}
+#endif
+
 struct Options {
   std::string dataDir;
+  std::string assetDir;
   uint64_t seed = 0;
   bool headless = false;
   bool automation = false;
@@ -87,6 +117,10 @@ int main(int argc, char** argv) {
             return v.empty() || v[0] == '-' ? std::string("needs a directory, not an option") : "";
           },
           "DIR");
+  app.add_option("--asset-dir", opt.assetDir,
+                 "Directory of the game's art and sounds (default: \"assets\" beside the "
+                 "program, else the source tree's)")
+      ->check(CLI::ExistingDirectory);
   app.add_option("--seed", opt.seed, "Seed of the game's random generator (default: the clock)")
       ->check(CLI::NonNegativeNumber);
   app.add_flag("--headless", opt.headless, "Run without a window or sound");
@@ -124,7 +158,12 @@ int main(int argc, char** argv) {
   if (app.count("--seed") == 0)
     opt.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 
-  if (opt.dataDir.empty()) opt.dataDir = mikiri::DefaultDataDir();
+#if !MIKIRI_NATIVE
+  if (!opt.screenshot.empty())
+    return UsageError(app, "--screenshot needs the native build (this one is headless only)");
+  opt.headless = true;  // no window in this build
+#endif
+  if (opt.dataDir.empty()) opt.dataDir = DefaultDataDir();
   if (opt.dataDir.empty()) {
     std::cerr << "mikiri: cannot find a data directory for the saves; give one with --data-dir\n";
     return 1;
@@ -152,15 +191,19 @@ int main(int argc, char** argv) {
               << "); do not start a second game on it\n";
 
   // The window plays with sound from the first scene; headless only records what plays.
+  mikiri::SessionOptions so{opt.dataDir, opt.seed};
+  so.assetDir = opt.assetDir.empty() ? mikiri::FindAssetDir() : opt.assetDir;
+#if MIKIRI_NATIVE
   std::unique_ptr<mikiri::AudioDevice> sound;
   mikiri::Log bootLog;
-  if (!opt.headless) sound = mikiri::MakeNativeAudio(bootLog, opt.mute);
+  if (!opt.headless)
+    sound = mikiri::MakeNativeAudio(bootLog, opt.mute, mikiri::LoadSoundBank(so.assetDir, bootLog));
 
-  mikiri::SessionOptions so{opt.dataDir, opt.seed};
   so.audio = sound.get();
   so.screenshot = [](mikiri::Game& game, const std::string& file, std::string& error) {
     return mikiri::SaveScreenshot(game, file, error);
   };
+#endif
   mikiri::Session session(so);
   // Until the title and the map can be played, the window opens on the first stage.
   if (!opt.headless && !startBattle) {
@@ -176,8 +219,11 @@ int main(int argc, char** argv) {
     }
   }
   if (opt.automation) return RunAutomation(session);
+#if MIKIRI_NATIVE
   if (!opt.headless) {
     mikiri::NativeOptions native;
+    native.title = "見切り剣士";
+    native.screenshotPrefix = "mikiri";
     native.mute = opt.mute;
     native.softwareRenderer = opt.software;
     native.screenshotFile = opt.screenshot;
@@ -194,5 +240,6 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+#endif
   return PrintSummary(session);
 }

@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
+#include "ads/Ads.h"
 #include "ads/OpenUrl.h"
 #include "battle/BFloorBuff.h"
-#include "battle/BattleAds.h"
 #include "battle/BattleRules.h"
 #include "battle/SpawnTable.h"
 #include "data/Loadout.h"
@@ -65,9 +65,12 @@ void BOperation::Awake() {
   dataObj = bind.RequireTag("data");
   SaveJsonScript = bind.Require<SaveJson>(dataObj);
   LoadScript = bind.Require<Load>(dataObj);
-  AdManagerScript = bind.Optional<BattleAds>(dataObj);
+  AdManagerScript = bind.Optional<Ads>(dataObj);
   OpenUrlScript = bind.Require<OpenUrl>(dataObj);
-  if (AdManagerScript) AdManagerScript->RequestBanner();
+  if (AdManagerScript) {
+    RegisterAdCalls();
+    AdManagerScript->RequestBanner();
+  }
 
   // 2. The battle screen's panels, all hidden until they are due.
   static constexpr std::pair<SceneObject * BOperation::*, const char*> kCanvasParts[] = {
@@ -342,15 +345,23 @@ void BOperation::BPanelTxClear() {
 // ---- leaving ----
 
 void BOperation::BMapChangeInterstitial() {
-  LeaveBy(1, &BOperation::BMapSceneChange);
+  LeaveBy(Ads::kExitToMap, &BOperation::BMapSceneChange);
 }
 
 void BOperation::BCombatAgainInterstitial() {
-  LeaveBy(2, &BOperation::BCombatAgain);
+  LeaveBy(Ads::kExitFightAgain, &BOperation::BCombatAgain);
 }
 
 void BOperation::BNextStoryInterstitial() {
-  LeaveBy(3, &BOperation::NextStory);
+  LeaveBy(Ads::kExitNextFloor, &BOperation::NextStory);
+}
+
+void BOperation::RegisterAdCalls() {
+  Ads& ads = *AdManagerScript;
+  ads.OnInterstitialClosed(Ads::kExitToMap, *this, [this] { BMapSceneChange(); });
+  ads.OnInterstitialClosed(Ads::kExitFightAgain, *this, [this] { BCombatAgain(); });
+  ads.OnInterstitialClosed(Ads::kExitNextFloor, *this, [this] { NextStory(); });
+  ads.OnRewarded(Ads::kRewardHeal, *this, [this] { MovieHeal(); });
 }
 
 void BOperation::LeaveBy(int32_t interstitialType, void (BOperation::*exit)()) {
@@ -403,7 +414,7 @@ void BOperation::Leave(const char* scene) {
 
 void BOperation::MoviePreparation6() {
   if (!AdManagerScript) return;
-  AdManagerScript->RewardType = 6;
+  AdManagerScript->RewardType = Ads::kRewardHeal;
   AdManagerScript->AdMoviePlay();
 }
 
