@@ -244,7 +244,7 @@ int main(int argc, char** argv) {
       ReplayRecorder recorder(game, CaptureReplayHeader(game, battleSeed, c.start),
                               std::move(sink));
       ReplayRecorder::SaveOnCrash(&recorder);
-      if (std::string why = BeginBattle(game, battleSeed, c.start); !why.empty()) {
+      if (std::string why = BeginPlay(game, battleSeed, c.start); !why.empty()) {
         std::fprintf(stderr, "mikiri_soak: battle %d: %s\n", b, why.c_str());
         return 1;
       }

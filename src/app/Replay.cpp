@@ -167,22 +167,26 @@ std::string ReadHeader(const Json& j, ReplayHeader& h) {
 
   auto start = j.find("start");
   if (start == j.end() || !start->is_object())
-    return "\"start\" must be {\"scene\":\"Title\"} or {\"battle\":...,\"difficulty\":...}";
+    return "\"start\" must be {\"scene\":\"Title\"}, {\"scene\":\"Map\"} or "
+           "{\"battle\":...,\"difficulty\":...}";
   const Fields s(*start);
   if (s.Has("battle")) {
     auto stage = s.Integer("battle", -2, 65, error);
     auto difficulty = stage ? s.Integer("difficulty", 1, 4, error) : std::nullopt;
     auto floor = difficulty ? s.Integer("floor", 0, INT32_MAX, error) : std::nullopt;
     if (!floor) return "start: " + error;
-    h.start = {true, static_cast<int>(*stage), static_cast<int>(*difficulty),
+    h.start = {true, "Battle", static_cast<int>(*stage), static_cast<int>(*difficulty),
                static_cast<int>(*floor)};
     if (std::string why = CheckBattleChoice(h.start.stage, h.start.difficulty, h.start.floor);
         !why.empty())
       return "start: " + why;
-  } else if (start->value("scene", "") == "Title") {
+  } else if (const std::string scene = start->value("scene", "");
+             scene == "Title" || scene == "Map") {
     h.start = {};
+    h.start.scene = scene;
   } else {
-    return "\"start\" must be {\"scene\":\"Title\"} or {\"battle\":...,\"difficulty\":...}";
+    return "\"start\" must be {\"scene\":\"Title\"}, {\"scene\":\"Map\"} or "
+           "{\"battle\":...,\"difficulty\":...}";
   }
 
   auto scale = f.Number("timeScale", 100, error);
@@ -476,10 +480,21 @@ ReplayHeader CaptureReplayHeader(Game& game, uint64_t seed, const ReplayStart& s
   return h;
 }
 
-std::string BeginBattle(Game& game, uint64_t seed, const ReplayStart& start) {
-  if (std::string why = CheckBattleChoice(start.stage, start.difficulty, start.floor); !why.empty())
-    return why;
+std::string CheckReplayStart(const ReplayStart& start) {
+  if (start.battle) return CheckBattleChoice(start.stage, start.difficulty, start.floor);
+  if (start.scene != "Title" && start.scene != "Map")
+    return "a play starts in the title, the map or a battle, not in \"" + start.scene + "\"";
+  return {};
+}
+
+std::string BeginPlay(Game& game, uint64_t seed, const ReplayStart& start) {
+  if (std::string why = CheckReplayStart(start); !why.empty()) return why;
+  if (!start.battle && start.scene == "Title") return {};
   game.Reseed(seed);
+  if (!start.battle) {
+    game.LoadSceneNow(start.scene);
+    return {};
+  }
   return StartBattle(game, start.stage, start.difficulty, start.floor);
 }
 
@@ -492,8 +507,7 @@ std::string BeginReplay(Game& game, const ReplayHeader& header) {
   save->MovieExpUp = header.movieExpUp;
   save->MovieGoldUp = header.movieGoldUp;
   game.SetTimeScale(header.timeScale);
-  if (!header.start.battle) return {};
-  return BeginBattle(game, header.seed, header.start);
+  return BeginPlay(game, header.seed, header.start);
 }
 
 std::string WriteReplaySaves(const std::string& dir, const ReplayHeader& header) {
@@ -567,7 +581,7 @@ ReplayRecorder::ReplayRecorder(Game& game, const ReplayHeader& header,
          {"start", header.start.battle ? Json{{"battle", header.start.stage},
                                               {"difficulty", header.start.difficulty},
                                               {"floor", header.start.floor}}
-                                       : Json{{"scene", "Title"}}},
+                                       : Json{{"scene", header.start.scene}}},
          {"timeScale", header.timeScale},
          {"boosts", {{"exp", header.movieExpUp}, {"gold", header.movieGoldUp}}},
          {"save",

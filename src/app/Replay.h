@@ -28,10 +28,11 @@ inline constexpr uint64_t kMaxReplaySteps = uint64_t{60} * 60 * 60 * 24;
 inline constexpr size_t kMaxReplayBytes = size_t{64} << 20;
 inline constexpr size_t kMaxReplayLineBytes = 64 * 1024;
 
-// Where a replay starts: the title scene as the game boots, or a battle started as the map
-// would start it (the generators seeded afresh, then the battle's choice in the save).
+// Where a replay starts: the title scene as the game boots; or, with the generators seeded
+// afresh, the map, or a battle started as the map would start it (its choice in the save).
 struct ReplayStart {
   bool battle = false;
+  std::string scene = "Title";  // without a battle: "Title" or "Map"
   int stage = 0;
   int difficulty = 1;
   int floor = 0;  // tower floor of stage -1, else 0
@@ -88,13 +89,15 @@ ReplayRead ReadReplayFile(const std::string& path);
 ReplayHeader CaptureReplayHeader(Game& game, uint64_t seed, const ReplayStart& start);
 
 // Brings a game just booted into the title (a new session) to the replay's start: the
-// records and the boosts as the header has them, then for a battle the generators from the
-// seed and the battle. The session's save files should hold the header's records already
-// (WriteReplaySaves), since the title reads them at boot. Empty on success, else why not.
+// records and the boosts as the header has them, then BeginPlay. The session's save files
+// should hold the header's records already (WriteReplaySaves), since the title reads them
+// at boot. Empty on success, else why not.
 std::string BeginReplay(Game& game, const ReplayHeader& header);
-// What every start of a battle from the command line does, recorded or not, so that a seed
-// gives one game either way: the generators from the seed, then the battle.
-std::string BeginBattle(Game& game, uint64_t seed, const ReplayStart& start);
+// What every start does, recorded or not, so that a seed gives one game either way: for the
+// map or a battle the generators from the seed, then the scene; the title is already there.
+std::string BeginPlay(Game& game, uint64_t seed, const ReplayStart& start);
+// Empty when a start can be begun, else why not.
+std::string CheckReplayStart(const ReplayStart& start);
 
 // Writes the header's save records as the files of `dir` (a damaged one as bytes no reader
 // takes). Refuses a directory holding saves that no replay wrote there, so a replay never

@@ -7,6 +7,7 @@
 
 #include "app/AssetDir.h"
 #include "app/BattleState.h"
+#include "app/MapState.h"
 #include "app/ScriptedPlayer.h"
 #include "app/Settings.h"
 #include "scenes/Scenes.h"
@@ -33,6 +34,7 @@ Session::Session(SessionOptions options)
     return AutomationDriver::Json{{"ok", true}, {"sounds", std::move(list)}};
   });
   AddBattleStateSections(driver_);
+  AddMapStateSection(driver_);
   if (options.screenshot) {
     driver_.AddCommand("screenshot", [this, shot = options.screenshot](const auto& c) {
       auto file = c.find("file");
@@ -56,8 +58,9 @@ Session::Session(SessionOptions options)
     return AutomationDriver::Json{
         {"ok", true}, {"step", game_.time().step()}, {"outcome", outcome}};
   });
-  // A replay of a battle from here on: {"cmd":"record","file":F,"battle":S,"difficulty":D,
-  // "floor":N,"seed":X} starts the battle and records it; {"cmd":"record","stop":true} ends it.
+  // A replay from here on: {"cmd":"record","file":F,"battle":S,"difficulty":D,"floor":N,
+  // "seed":X} starts the battle (or "scene":"Map" the map) and records what follows;
+  // {"cmd":"record","stop":true} ends it.
   driver_.AddCommand("record", [this](const AutomationDriver::Json& c) {
     using Json = AutomationDriver::Json;
     if (c.value("stop", false)) {
@@ -87,21 +90,29 @@ Session::Session(SessionOptions options)
       out = it->get<int64_t>();
       return out >= least && out <= most;
     };
-    if (!c.contains("battle"))
-      return AutomationDriver::Error(
-          "a recording starts a battle: give \"battle\" (and \"difficulty\", \"floor\")");
-    int64_t stage = 0, difficulty = 1, floor = 0;
-    if (!whole("battle", -2, 65, 0, stage) || !whole("difficulty", 1, 4, 1, difficulty))
-      return AutomationDriver::Error("\"battle\" and \"difficulty\" must be whole numbers");
-    if (!whole("floor", 0, INT32_MAX, stage == -1 ? 1 : 0, floor))
-      return AutomationDriver::Error("\"floor\" must be a whole number from 0");
     uint64_t seed = game_.seed();
     if (auto it = c.find("seed"); it != c.end()) {
       if (!it->is_number_integer() || (!it->is_number_unsigned() && it->get<int64_t>() < 0))
         return AutomationDriver::Error("\"seed\" must be a whole number from 0");
       seed = it->get<uint64_t>();
     }
-    const ReplayStart start{true, static_cast<int>(stage), static_cast<int>(difficulty),
+    if (!c.contains("battle")) {
+      if (c.value("scene", "") != "Map")
+        return AutomationDriver::Error(
+            "a recording starts the map (\"scene\": \"Map\") or a battle (\"battle\", "
+            "\"difficulty\", \"floor\")");
+      ReplayStart map;
+      map.scene = "Map";
+      if (std::string why = StartRecording(file->get<std::string>(), map, seed); !why.empty())
+        return AutomationDriver::Error(why);
+      return Json{{"ok", true}, {"file", recordingFile_}, {"step", game_.time().step()}};
+    }
+    int64_t stage = 0, difficulty = 1, floor = 0;
+    if (!whole("battle", -2, 65, 0, stage) || !whole("difficulty", 1, 4, 1, difficulty))
+      return AutomationDriver::Error("\"battle\" and \"difficulty\" must be whole numbers");
+    if (!whole("floor", 0, INT32_MAX, stage == -1 ? 1 : 0, floor))
+      return AutomationDriver::Error("\"floor\" must be a whole number from 0");
+    const ReplayStart start{true, "Battle", static_cast<int>(stage), static_cast<int>(difficulty),
                             static_cast<int>(floor)};
     if (std::string why = StartRecording(file->get<std::string>(), start, seed); !why.empty())
       return AutomationDriver::Error(why);
@@ -114,10 +125,7 @@ Session::Session(SessionOptions options)
 std::string Session::StartRecording(const std::string& file, const ReplayStart& start,
                                     uint64_t seed) {
   if (recording()) return "already recording to " + recordingFile_;
-  if (start.battle)
-    if (std::string why = CheckBattleChoice(start.stage, start.difficulty, start.floor);
-        !why.empty())
-      return why;
+  if (std::string why = CheckReplayStart(start); !why.empty()) return why;
   std::string error;
   auto sink = OpenReplayFile(file, error);
   if (!sink) return error;
@@ -126,8 +134,7 @@ std::string Session::StartRecording(const std::string& file, const ReplayStart& 
                                                std::move(sink));
   recordingFile_ = file;
   ReplayRecorder::SaveOnCrash(recorder_.get());
-  if (start.battle) return BeginBattle(game_, seed, start);
-  return {};
+  return BeginPlay(game_, seed, start);
 }
 
 Session::RecordingEnd Session::StopRecording() {

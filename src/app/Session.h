@@ -50,7 +50,7 @@ class Session {
   AutomationDriver& driver() { return driver_; }
 
   // Recording a replay to a file (--record, the automation's "record"), one at a time: the
-  // header now, then for a battle its start (BeginBattle), then every input until
+  // header now, then its start (BeginPlay), then every input until
   // StopRecording. Empty on success, else why not (nothing was started).
   std::string StartRecording(const std::string& file, const ReplayStart& start, uint64_t seed);
   bool recording() const { return recorder_ && !recorder_->stopped(); }

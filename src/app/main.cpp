@@ -18,6 +18,7 @@
 #include "data/PStatus.h"
 #include "data/SaveJson.h"
 #include "platform/Audio.h"
+#include "platform/SoundBank.h"
 #include "platform/Storage.h"
 #if MIKIRI_NATIVE
 #include "platform/sdl/NativeApp.h"
@@ -343,22 +344,23 @@ int main(int argc, char** argv) {
   };
 #endif
   mikiri::Session session(so);
-  // Until the title and the map can be played, the window opens on the first stage.
-  if (!opt.headless && !startBattle) {
-    opt.battle = 11;
-    opt.difficulty = 1;
+  // Until the title can be played, the game opens on the map; --battle goes straight to a
+  // battle. A plain headless run only reports on the save. The same start, recorded or not,
+  // so that a seed gives one game either way.
+  mikiri::ReplayStart start;
+  if (startBattle) {
+    start = {true, "Battle", opt.battle, opt.difficulty, opt.floor};
+  } else if (!opt.headless || opt.automation || !opt.screenshot.empty()) {
+    start.scene = "Map";
   }
-  // The same start, recorded or not, so that a seed gives one game either way.
-  const mikiri::ReplayStart start{startBattle || !opt.headless, opt.battle, opt.difficulty,
-                                  opt.floor};
   if (!opt.record.empty()) {
     mikiri::InstallReplayCrashHandler();
     if (std::string error = session.StartRecording(opt.record, start, opt.seed); !error.empty()) {
       std::cerr << "mikiri: --record: " << error << '\n';
       return 2;
     }
-  } else if (start.battle) {
-    const std::string error = mikiri::BeginBattle(session.game(), opt.seed, start);
+  } else if (start.battle || start.scene != "Title") {
+    const std::string error = mikiri::BeginPlay(session.game(), opt.seed, start);
     if (!error.empty()) {
       std::cerr << "mikiri: " << error << '\n';
       return 2;

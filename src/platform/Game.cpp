@@ -176,6 +176,7 @@ void Game::AwakeSubtree(SceneObject& root) {
       auto* b = dynamic_cast<Behaviour*>(o->components_[i].get());
       if (b && !b->awoken_ && o->activeInHierarchy()) {
         b->awoken_ = true;
+        unstarted_ = true;
         b->Awake();
       }
     }
@@ -289,7 +290,9 @@ void Game::Reseed(uint64_t seed) {
 void Game::Step() {
   if (inputTap_) inputTap_->OnStep(time_.step());
   inStep_ = true;
+  StartPending();
   ProcessInput();
+  StartPending();
   RunContacts();
   RunUpdates();
   RunScheduler();
@@ -395,8 +398,21 @@ bool Game::Dragging(int pointer) const {
   return it != gestures_.end() && it->second.dragging;
 }
 
+Vec2 Game::CentreOf(const Button& b) {
+  const auto* rt = b.object().GetComponent<RectTransform>();
+  const Canvas* canvas = rt ? rt->canvas() : nullptr;
+  return canvas ? canvas->CanvasToScreen(rt->rect().center()) : Vec2{};
+}
+
+void Game::SetEvent(Button& b, int pointer, Vec2 screen, bool dragged) {
+  b.eventPointer_ = pointer;
+  b.eventScreen_ = screen;
+  b.eventDragged_ = dragged;
+}
+
 bool Game::PressButton(Button& b, int pointer) {
-  if (!OutsideInput()) return PressButtonNow(b, pointer);
+  if (!inStep_) StartPending();  // as Press would, before the press is judged
+  if (!OutsideInput()) return Press(b, pointer, CentreOf(b));
   // Seen before it is handled, while the button surely exists; only a press it takes.
   if (b.interactable && b.enabled && b.object().activeInHierarchy() && !pressedBy_.count(pointer)) {
     InputEvent in;
@@ -406,19 +422,22 @@ bool Game::PressButton(Button& b, int pointer) {
     Tap(in);
   }
   HandlingInput handling(handlingInput_);
-  return PressButtonNow(b, pointer);
+  return Press(b, pointer, CentreOf(b));
 }
 
-bool Game::PressButtonNow(Button& b, int pointer) {
+bool Game::Press(Button& b, int pointer, Vec2 screen) {
+  if (!inStep_) StartPending();
   if (!b.interactable || !b.enabled || !b.object().activeInHierarchy()) return false;
   if (pressedBy_.count(pointer)) return false;
   pressedBy_[pointer] = &b;
   ++b.pressCount_;
+  SetEvent(b, pointer, screen, false);
   for (auto& f : std::vector(b.onPress)) f();
   return true;
 }
 
 void Game::ReleaseButton(int pointer) {
+  if (!inStep_) StartPending();
   if (!OutsideInput()) return ReleaseButtonNow(pointer);
   if (pressedBy_.count(pointer)) {
     InputEvent in;
@@ -436,17 +455,19 @@ void Game::ReleaseButtonNow(int pointer) {
   Button* b = it->second;
   pressedBy_.erase(it);
   --b->pressCount_;
+  SetEvent(*b, pointer, CentreOf(*b), false);
   for (auto& f : std::vector(b->onRelease)) f();
   if (b->object().activeInHierarchy())
     for (auto& f : std::vector(b->onClick)) f();
 }
 
-void Game::CancelPress(int pointer) {
+void Game::CancelPress(int pointer, Vec2 screen) {
   auto it = pressedBy_.find(pointer);
   if (it == pressedBy_.end()) return;
   Button* b = it->second;
   pressedBy_.erase(it);
   --b->pressCount_;
+  SetEvent(*b, pointer, screen, true);
   for (auto& f : std::vector(b->onRelease)) f();
 }
 
@@ -460,7 +481,7 @@ void Game::MoveGesture(int pointer, Vec2 screen) {
     if (std::hypot(moved.x, moved.y) <= target->dragThreshold) return;
     g.dragging = true;
     const Vec2 start = g.start;
-    CancelPress(pointer);
+    CancelPress(pointer, screen);
     target->OnBeginDrag(start);
     it = gestures_.find(pointer);
     if (it == gestures_.end()) return;
@@ -481,8 +502,9 @@ void Game::DispatchPointer(const PointerEvent& e) {
 
 void Game::DispatchPointerNow(const PointerEvent& e) {
   using T = PointerEvent::Type;
+  if (!inStep_) StartPending();  // between steps: as the next step's input phase would
   if (e.type == T::Down) {
-    if (Button* b = ButtonAt(e.screen)) PressButtonNow(*b, e.pointer);
+    if (Button* b = ButtonAt(e.screen)) Press(*b, e.pointer, e.screen);
     if (DragTarget* d = DragTargetAt(e.screen); d && !gestures_.count(e.pointer))
       gestures_[e.pointer] = {d, e.screen, e.screen, false};
   } else if (e.type == T::Move) {
@@ -499,6 +521,7 @@ void Game::DispatchPointerNow(const PointerEvent& e) {
     Button* b = it->second;
     pressedBy_.erase(it);
     --b->pressCount_;
+    SetEvent(*b, e.pointer, e.screen, false);
     for (auto& f : std::vector(b->onRelease)) f();
     if (b->object().activeInHierarchy() && ButtonAt(e.screen) == b)
       for (auto& f : std::vector(b->onClick)) f();
@@ -539,7 +562,7 @@ namespace {
 void DeliverTrigger(SceneObject& to, TriggerArea& other, int kind) {
   for (size_t i = 0; i < to.components().size(); ++i) {
     auto* b = dynamic_cast<Behaviour*>(to.components()[i].get());
-    if (!b || !b->enabled || !b->awoken()) continue;
+    if (!b || !b->enabled || !b->started()) continue;
     if (kind == 0)
       b->OnTriggerEnter(other);
     else if (kind == 1)
@@ -597,7 +620,7 @@ void Game::RunContacts() {
         SceneObject& self = pe->object();
         for (size_t i = 0; i < self.components().size(); ++i)
           if (auto* b = dynamic_cast<Behaviour*>(self.components()[i].get());
-              b && b->enabled && b->awoken())
+              b && b->enabled && b->started())
             b->OnParticleCollision(*other);
       }
     }
@@ -615,7 +638,7 @@ void Game::RunContacts() {
         SceneObject& self = pe->object();
         for (size_t i = 0; i < self.components().size(); ++i)
           if (auto* b = dynamic_cast<Behaviour*>(self.components()[i].get());
-              b && b->enabled && b->awoken())
+              b && b->enabled && b->started())
             b->OnParticleTrigger();
       }
     }
@@ -663,7 +686,7 @@ void Game::RunContacts() {
 
 // ---- updates ----
 
-void Game::RunUpdates() {
+void Game::CollectBehaviours() {
   std::vector<SceneObject*>& objs = stepObjects_;
   objs.clear();
   CollectObjects(objs, true);
@@ -672,18 +695,40 @@ void Game::RunUpdates() {
   for (auto* o : objs)
     for (auto& c : o->components())
       if (c->kinds_ & Component::kBehaviour) behaviours.push_back(static_cast<Behaviour*>(c.get()));
-  for (Behaviour* b : behaviours) {
+}
+
+void Game::StartCollected() {
+  // Cleared first: what these hooks create is left for the next pass.
+  unstarted_ = false;
+  for (Behaviour* b : stepBehaviours_) {
     if (!b->awoken_ && b->object().activeInHierarchy()) {
       b->awoken_ = true;
       b->Awake();
     }
   }
-  for (Behaviour* b : behaviours) {
+  for (Behaviour* b : stepBehaviours_) {
     if (!b->started_ && b->enabled && b->object().activeInHierarchy()) {
       b->started_ = true;
       b->Start();
     }
   }
+}
+
+void Game::StartPending() {
+  if (!unstarted_) return;
+  // Outside a step these hooks belong to the next one: their routines count from the step
+  // after it, as if they had run there.
+  const bool wasInStep = inStep_;
+  inStep_ = true;
+  CollectBehaviours();
+  StartCollected();
+  inStep_ = wasInStep;
+}
+
+void Game::RunUpdates() {
+  CollectBehaviours();
+  StartCollected();
+  std::vector<Behaviour*>& behaviours = stepBehaviours_;
   const float dt = time_.deltaTime();
   for (Behaviour* b : behaviours)
     if (b->started_ && b->enabled && b->object().activeInHierarchy()) b->Update(dt);

@@ -62,6 +62,7 @@ class Routine {
 
 // Waits a number of seconds of scaled game time.
 struct Seconds {
+  // A constructor rather than an aggregate, so `Seconds(0.2f)` builds with every compiler.
   explicit Seconds(float s) : seconds(s) {}
   float seconds;
   bool await_ready() const noexcept { return false; }

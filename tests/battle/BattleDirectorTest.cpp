@@ -132,6 +132,7 @@ TEST(BattleSetUp, BossSkillBonusesOncePerSkill) {
       {{29, 29, 3, 6}, {{29, 10}}, 1, 1, 1, 1.2f, 1},  // two slots, one bonus
       {{28, 31, 25, 6}, {{28, 1}, {31, 10}}, 1, 1, 0.89f, 1, 1},
       {{26, 1, 2, 3}, {{26, 0}}, 1.1f, 1, 1, 1, 1},  // a lesson not yet learned still counts
+      {{28, 1, 2, 3}, {{28, 100}}, 1, 1, 0, 1, 1},   // boss lessons have no cap; the cut stops at 0
   };
   for (const Case& c : cases) {
     BattleGame g;
@@ -411,7 +412,7 @@ TEST(LeavingTheBattle, EachExitWritesBothFiles) {
     const char* button;
     int stage;
     int floorAfter;
-    bool reloads;  // "Battle" again; "Map" does not exist yet and the scene stays
+    bool reloads;  // "Battle" again, else the map
   };
   const Case cases[] = {
       {"TownMoveButton", 12, -1, false},
@@ -445,9 +446,11 @@ TEST(LeavingTheBattle, EachExitWritesBothFiles) {
       EXPECT_EQ(g.op().MAppearCount, 1);
       EXPECT_FALSE(g.game().FindWithTag("data")->GetComponent<Load>()->LoadCanvas->activeSelf());
     } else {
-      EXPECT_EQ(g.op().TalkingCount, 12345);
-      ASSERT_EQ(g.errors.size(), 1u);
-      EXPECT_NE(g.errors[0].find("Map"), std::string::npos);
+      // The map's set-up ends by lowering the curtain.
+      EXPECT_EQ(g.game().sceneName(), "Map");
+      EXPECT_EQ(g.game().FindWithTag("BattleOperation"), nullptr);
+      EXPECT_FALSE(g.game().FindWithTag("data")->GetComponent<Load>()->LoadCanvas->activeSelf());
+      EXPECT_TRUE(g.errors.empty()) << g.errors.front();
     }
   }
 }
