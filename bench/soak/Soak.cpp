@@ -93,9 +93,11 @@ Choice Choose(std::mt19937_64& rng, int onlyStage) {
   } else {
     c.start.stage = 10 * pick(1, 6) + pick(1, 5);
   }
-  if (c.start.stage == -1) c.start.floor = pick(1, 300);
-  // Levels from 10 (a new game) to 90: experience of 1.25 to that power.
-  c.exp = static_cast<int32_t>(std::min(2.0e9, std::pow(1.25, pick(10, 90))));
+  // Levels from 10 (a new game) to 90: experience of 1.25 to that power. A tower floor within
+  // reach of the level, as a player climbs: beyond it a battle outlasts any patience.
+  const int level = pick(10, 90);
+  c.exp = static_cast<int32_t>(std::min(2.0e9, std::pow(1.25, level)));
+  if (c.start.stage == -1) c.start.floor = pick(1, std::max(1, 2 * (level - 10)));
   c.progress = std::max(9, c.start.stage > 10 ? c.start.stage + pick(-10, 10) : pick(9, 65));
   return c;
 }

@@ -68,6 +68,7 @@ struct Options {
   std::string replay;
   std::string check;
   bool quitAtEnd = false;
+  bool printState = false;
 };
 
 // A bad command line: one line saying why, then the usage; exit status 2.
@@ -219,6 +220,8 @@ int PlayReplay(const Options& opt, bool dataDirGiven) {
               << " recorded presses found no button to take them: the game no longer plays as "
                  "it was recorded\n";
   const std::string digest = mikiri::ReplayDigest(session.driver(), player.played());
+  if (opt.printState)
+    std::cout << mikiri::ReplayDigestState(session.driver(), player.played()) << '\n';
   std::cout << digest << '\n';
   if (!opt.check.empty() && digest != opt.check) {
     std::cerr << "mikiri: the replay ends in " << digest << ", not in " << opt.check << '\n';
@@ -278,6 +281,9 @@ int main(int argc, char** argv) {
                                "this digest")
                     ->needs(replayOpt);
   app.add_flag("--quit-at-end", opt.quitAtEnd, "With --replay in the window: close at its end")
+      ->needs(replayOpt);
+  app.add_flag("--print-state", opt.printState,
+               "With --replay: print the final state the digest is made of, as JSON, before it")
       ->needs(replayOpt);
   replayOpt->excludes(record)->excludes(battle)->excludes(shot)->excludes("--seed")->excludes(
       "--automation");
