@@ -830,7 +830,7 @@ namespace {
 Json DigestState(AutomationDriver& driver, uint64_t stepsPlayed) {
   const Json state = driver.Handle({{"cmd", "state"}});
   Json d{{"scene", state.value("scene", "")}, {"steps", stepsPlayed}};
-  for (const char* key : {"timeScale", "save", "player", "enemy", "battle"})
+  for (const char* key : {"timeScale", "save", "player", "enemy", "battle", "map"})
     if (auto it = state.find(key); it != state.end()) d[key] = *it;
   return d;
 }
