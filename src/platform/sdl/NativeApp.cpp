@@ -140,9 +140,13 @@ bool NativeLoop::Window::Open() {
     return false;
   }
   videoStarted_ = true;
+  Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifdef __EMSCRIPTEN__
+  // The WebGL renderer would otherwise make the window again, which reads as hidden.
+  windowFlags |= SDL_WINDOW_OPENGL;
+#endif
   window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             options_.width, options_.height,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             options_.width, options_.height, windowFlags);
   if (!window_) {
     log_.Error("window: cannot open one: {}", SDL_GetError());
     return false;
