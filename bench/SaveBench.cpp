@@ -22,7 +22,7 @@ void BM_SaveRoundTrip(benchmark::State& state) {
   SaveData record = NewGameSaveData();
   SaveDataVer1 second = NewGameSaveDataVer1();
   for (auto _ : state) {
-    record.SaveDataValue[41] += 1;  // a different gold total each round
+    record.SaveDataValue[kGoldSlot] += 1;  // a different gold total each round
     if (!storage.Replace(mainPath, EncodeSaveData(record)).empty() ||
         !storage.Replace(secondPath, EncodeSaveDataVer1(second)).empty()) {
       state.SkipWithError("write failed");

@@ -1,9 +1,10 @@
 // The game in its native window for the start-up, memory and frame-time figures
 // (bench/native.sh), until the program's own command line runs battles natively.
 // Usage: mikiri_native_run [--software] [--frames N] [--timing] [--mute] [--vsync]
-//                          [--battle STAGE [--difficulty D] | --stress]
+//                          [--battle STAGE [--difficulty D] [--boss] | --map | --stress]
 //                          [--screenshot FILE --after SECONDS]
-// --battle starts that battle as the map would; --stress plays a synthetic battle-like
+// --battle starts that battle as the map would, --boss straight at its fifth monster (past
+// the last boss's talk); --map opens the map; --stress plays a synthetic battle-like
 // scene with art of its own (StressScene.h). Otherwise the title shows.
 #include <unistd.h>
 
@@ -12,7 +13,9 @@
 #include <string>
 
 #include "app/Session.h"
+#include "battle/BOperation.h"
 #include "data/SaveJson.h"
+#include "enemy/EStatus.h"
 #include "native/StressScene.h"
 #include "platform/sdl/NativeApp.h"
 #include "scenes/BattleScene.h"
@@ -20,7 +23,7 @@
 int main(int argc, char** argv) {
   mikiri::NativeOptions options;
   options.vsync = false;
-  bool stress = false;
+  bool stress = false, boss = false, map = false;
   int battle = 0, difficulty = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -29,6 +32,8 @@ int main(int argc, char** argv) {
     if (a == "--mute") options.mute = true;
     if (a == "--vsync") options.vsync = true;
     if (a == "--stress") stress = true;
+    if (a == "--boss") boss = true;
+    if (a == "--map") map = true;
     if (a == "--battle" && i + 1 < argc) battle = std::atoi(argv[++i]);
     if (a == "--difficulty" && i + 1 < argc) difficulty = std::atoi(argv[++i]);
     if (a == "--frames" && i + 1 < argc) options.exitAfterFrames = std::atoi(argv[++i]);
@@ -51,14 +56,26 @@ int main(int argc, char** argv) {
     if (stress) {
       game.RegisterScene("Stress", &mikiri::BuildStressScene);
       game.LoadSceneNow("Stress");
+    } else if (map) {
+      game.LoadSceneNow("Map");
     } else if (battle != 0) {
       // What the map does before a battle, then the switch.
       auto* save = game.FindWithTag("data")->GetComponent<mikiri::SaveJson>();
-      save->SaveDataClass.SaveDataValue[1] = battle;
-      save->SaveDataClass.SaveDataValue[2] = difficulty;
-      save->SaveDataClassVer1.InfTower1[1] = -1;
+      save->SaveDataClass.SaveDataValue[mikiri::kStageSelectorSlot] = battle;
+      save->SaveDataClass.SaveDataValue[mikiri::kDifficultySlot] = difficulty;
+      save->SaveDataClassVer1.InfTower1[mikiri::kTowerFloorSlot] = -1;
+      // A seasoned player for the boss, who stands its attacks for the whole run.
+      if (boss) save->SaveDataClass.SaveDataValue[mikiri::kExpSlot] = 1000000000;
       game.RegisterScene("Battle", &mikiri::BuildBattleScene);
       game.LoadSceneNow("Battle");
+      if (boss) {
+        auto* director = game.FindWithTag("BattleOperation")->GetComponent<mikiri::BOperation>();
+        director->MAppearCount = 4;
+        if (director->EStatusScript) director->EStatusScript->EnemyDestroy();
+        game.Steps(2);
+        if (mikiri::SceneObject* talk = game.Find("BTalkingPanel")) talk->SetActive(false);
+        game.SetTimeScale(1);
+      }
     }
     code = mikiri::RunNative(game, options);
   }

@@ -1,18 +1,21 @@
 #include "battle/BOperation.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "ads/Ads.h"
 #include "ads/OpenUrl.h"
 #include "battle/BFloorBuff.h"
 #include "battle/BattleRules.h"
 #include "battle/SpawnTable.h"
+#include "data/Loadout.h"
 #include "data/PStatus.h"
 #include "data/SaveJson.h"
-#include "data/Skills.h"
 #include "enemy/EStatus.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
+#include "platform/Bind.h"
 #include "platform/Camera.h"
 #include "platform/Game.h"
 #include "platform/Ui.h"
@@ -22,13 +25,6 @@
 namespace mikiri {
 
 namespace {
-
-constexpr size_t kStageSelector = 1;
-constexpr size_t kHighestCleared = 0;
-constexpr size_t kFirstSkillSlot = 34;  // 34 to 37: skills 1 to 4
-constexpr size_t kFirstPanelSlot = 38;  // 38 to 40: buffs on panels A, C, B
-constexpr size_t kTowerFloor = 1;
-constexpr int32_t kAdsRemovedAt = 20;
 
 // Boss skills whose bonus lasts the whole battle while equipped in any slot.
 enum class Bonus { STHealUp, ATK, DamageCut, Exp, Gold };
@@ -44,11 +40,10 @@ constexpr BossSkillBonus kBossSkillBonuses[] = {
     {30, Bonus::Gold},       // Castle
 };
 
-// The icon of a catalogue entry, or none for an id the catalogue does not have (a save edited
-// by hand must not index past the catalogue).
+// The icon of a catalogue entry, or none for an id the catalogue does not have.
 Sprite IconOf(Resources& resources, int32_t skillID) {
-  if (skillID < 0 || static_cast<size_t>(skillID) >= Skills.size()) return {};
-  return resources.LoadSprite(Skills[static_cast<size_t>(skillID)].TexturePath);
+  const SkillData* skill = FindSkill(skillID);
+  return skill ? resources.LoadSprite(skill->TexturePath) : Sprite{};
 }
 
 void Show(SceneObject* o, bool shown) {
@@ -60,82 +55,91 @@ void SetText(SceneObject* o, std::string_view text) {
   if (auto* t = o->GetComponent<Text>()) t->text = std::string(text);
 }
 
-AudioSource* SourceOf(SceneObject* box, std::string_view name) {
-  SceneObject* o = box ? box->Find(name) : nullptr;
-  return o ? o->GetComponent<AudioSource>() : nullptr;
-}
-
 }  // namespace
 
 // ---- set-up ----
 
 void BOperation::Awake() {
+  Bind bind(*this);
   // 1. Listener, persistent object, banner.
-  AudioLisner = game().FindWithTag("AudioLisner");
-  dataObj = game().FindWithTag("data");
-  SaveJsonScript = dataObj->GetComponent<SaveJson>();
-  LoadScript = dataObj->GetComponent<Load>();
-  AdManagerScript = dataObj->GetComponent<Ads>();
-  OpenUrlScript = dataObj->GetComponent<OpenUrl>();
+  AudioLisner = bind.RequireTag("AudioLisner");
+  dataObj = bind.RequireTag("data");
+  SaveJsonScript = bind.Require<SaveJson>(dataObj);
+  LoadScript = bind.Require<Load>(dataObj);
+  AdManagerScript = bind.Optional<Ads>(dataObj);
+  OpenUrlScript = bind.Require<OpenUrl>(dataObj);
   if (AdManagerScript) {
     RegisterAdCalls();
     AdManagerScript->RequestBanner();
   }
 
   // 2. The battle screen's panels, all hidden until they are due.
-  BattleCanvas = game().FindWithTag("Canvas");
-  AllSkillButton = BattleCanvas->Find("AllSkillButton");
-  BClearPanel = BattleCanvas->Find("BClearPanel");
-  StageClearTx = BattleCanvas->Find("StateClearTx");
-  TownMoveButton = BattleCanvas->Find("TownMoveButton");
-  NextStoryButton = TownMoveButton->Find("NextStoryButton");
-  MovieBox = BattleCanvas->Find("MovieBox");
-  BCPanel = BattleCanvas->Find("BCPanel");
-  BCPanelTx1 = BattleCanvas->Find("BCPanelTx1");
-  BCPanelTx2 = BattleCanvas->Find("BCPanelTx2");
-  BCPanelButton = BattleCanvas->Find("BCPanelButton");
-  BTalkingPanel = BattleCanvas->Find("BTalkingPanel");
-  BTalkingTx = BattleCanvas->Find("BTalkingTx");
-  BTalkingRight = BattleCanvas->Find("BTalkingRight");
-  Sisho = BattleCanvas->Find("Sisho");
-  ReviwCanvas = BattleCanvas->Find("ReviwCanvas");
-  PauseButton = BattleCanvas->Find("PauseButton");
+  static constexpr std::pair<SceneObject * BOperation::*, const char*> kCanvasParts[] = {
+      {&BOperation::AllSkillButton, "AllSkillButton"},
+      {&BOperation::BClearPanel, "BClearPanel"},
+      {&BOperation::StageClearTx, "StateClearTx"},
+      {&BOperation::TownMoveButton, "TownMoveButton"},
+      {&BOperation::MovieBox, "MovieBox"},
+      {&BOperation::BCPanel, "BCPanel"},
+      {&BOperation::BCPanelTx1, "BCPanelTx1"},
+      {&BOperation::BCPanelTx2, "BCPanelTx2"},
+      {&BOperation::BCPanelButton, "BCPanelButton"},
+      {&BOperation::BTalkingPanel, "BTalkingPanel"},
+      {&BOperation::BTalkingTx, "BTalkingTx"},
+      {&BOperation::BTalkingRight, "BTalkingRight"},
+      {&BOperation::Sisho, "Sisho"},
+      {&BOperation::ReviwCanvas, "ReviwCanvas"},
+      {&BOperation::PauseButton, "PauseButton"},
+  };
+  BattleCanvas = bind.RequireTag("Canvas");
+  for (const auto& [field, path] : kCanvasParts) this->*field = bind.Require(BattleCanvas, path);
+  NextStoryButton = bind.Require(TownMoveButton, "NextStoryButton");
   for (SceneObject* o :
        {BCPanelTx1, BCPanelTx2, BCPanelButton, BCPanel, BClearPanel, StageClearTx, NextStoryButton,
         TownMoveButton, ReviwCanvas, BTalkingRight, Sisho, BTalkingPanel})
     Show(o, false);
 
   // 3. Sounds and the player.
-  AudioBox = game().FindWithTag("AudioBox");
-  KatanaClash = SourceOf(AudioBox, "KatanaClash");
-  Trumpet = SourceOf(AudioBox, "Trumpet");
-  NBattle = SourceOf(AudioBox, "NBattle");
-  BBattle = SourceOf(AudioBox, "BBattle");
-  Ending = SourceOf(AudioBox, "Ending");
-  Player = game().FindWithTag("Player");
-  PStatusScript = Player->GetComponent<PStatus>();
-  BPConditionScript = Player->GetComponent<BPCondition>();
+  static constexpr std::pair<AudioSource * BOperation::*, const char*> kSounds[] = {
+      {&BOperation::KatanaClash, "KatanaClash"}, {&BOperation::Trumpet, "Trumpet"},
+      {&BOperation::NBattle, "NBattle"},         {&BOperation::BBattle, "BBattle"},
+      {&BOperation::Ending, "Ending"},
+  };
+  AudioBox = bind.RequireTag("AudioBox");
+  for (const auto& [field, path] : kSounds)
+    this->*field = bind.Require<AudioSource>(AudioBox, path);
+  Player = bind.RequireTag("Player");
+  PStatusScript = bind.Require<PStatus>(Player);
+  BPConditionScript = bind.Require<BPCondition>(Player);
   Show(PauseButton, false);
 
   // 4. Stage: the backdrop comes with the first monster; the video offer only when a video
   // is ready.
-  StageObj = game().FindWithTag("Stage");
-  Background = StageObj->Find("background")->GetComponent<SpriteRenderer>();
+  StageObj = bind.RequireTag("Stage");
+  Background = bind.Require<SpriteRenderer>(StageObj, "background");
+  Heart = bind.Require(StageObj, "Heart");
+  SishoDance = bind.Require(StageObj, "SishoDance");
+  // The set-up below cannot go on without these (each one missing is logged above).
+  if (!SaveJsonScript || !LoadScript || !PStatusScript || !BPConditionScript || !Background ||
+      !BTalkingPanel) {
+    game().log().Error(
+        "BOperation: the battle is not set up, its scene lacks what is logged above");
+    return;
+  }
   Background->sprite = {};
-  Heart = StageObj->Find("Heart");
-  SishoDance = StageObj->Find("SishoDance");
   Show(SishoDance, false);
   if (!AdManagerScript || !AdManagerScript->AdMovieLoaded) {
     Show(MovieBox, false);
     Show(Heart, false);
   }
 
-  SetUpFloorPanels();                                                                          // 5
-  SetUpSkillButtons();                                                                         // 6
-  BPConditionScript->SkillButtonSearch();                                                      // 7
-  SetUpBossSkillBonuses();                                                                     // 8
-  MonsterPowerUp = StagePowerUp(SaveJsonScript->SaveDataClass.SaveDataValue[kStageSelector]);  // 9
-  MonsterAppear();                                                                             // 10
+  SetUpFloorPanels();                      // 5
+  SetUpSkillButtons();                     // 6
+  BPConditionScript->SkillButtonSearch();  // 7
+  SetUpBossSkillBonuses();                 // 8
+  MonsterPowerUp =
+      StagePowerUp(SaveJsonScript->SaveDataClass.SaveDataValue[kStageSelectorSlot]);  // 9
+  MonsterAppear();                                                                    // 10
 
   // 11. The curtain goes and time runs, unless the first monster brought a talk that the
   // battle waits for.
@@ -147,14 +151,14 @@ void BOperation::Awake() {
 void BOperation::SetUpFloorPanels() {
   static constexpr const char* kNames[] = {"A", "C", "B"};
   static constexpr Vec3 kPositions[] = {kFloorPanelA, kFloorPanelC, kFloorPanelB};
-  const auto& v = SaveJsonScript->SaveDataClass.SaveDataValue;
-  for (size_t i = 0; i < 3; ++i) {
+  const Loadout loadout = ReadLoadout(SaveJsonScript->SaveDataClass.SaveDataValue);
+  for (size_t i = 0; i < kPanelSlotCount; ++i) {
     SceneObject* panel = game().Instantiate(kFloorBuffTemplate, StageObj);
     if (!panel) return;
     panel->name = kNames[i];
     panel->SetPosition(kPositions[i]);
     panel->localRotation = {kFloorPanelTilt, 0, 0};
-    const int32_t buff = v[kFirstPanelSlot + i];
+    const int32_t buff = loadout.panels[i];
     if (auto* sprite = panel->GetComponentInChildren<SpriteRenderer>(true)) {
       sprite->sprite = IconOf(resources(), buff);
       sprite->size = kFloorPanelSize;
@@ -164,10 +168,10 @@ void BOperation::SetUpFloorPanels() {
 }
 
 void BOperation::SetUpSkillButtons() {
-  const auto& v = SaveJsonScript->SaveDataClass.SaveDataValue;
+  const Loadout loadout = ReadLoadout(SaveJsonScript->SaveDataClass.SaveDataValue);
   int32_t* const ids[] = {&Skill1ID, &Skill2ID, &Skill3ID, &Skill4ID};
-  for (size_t i = 0; i < 4; ++i) {
-    const int32_t skill = v[kFirstSkillSlot + i];
+  for (size_t i = 0; i < kSkillSlotCount; ++i) {
+    const int32_t skill = loadout.skills[i];
     *ids[i] = skill;
     SceneObject* button = game().Instantiate(kSkillButtonTemplate, AllSkillButton);
     if (!button) continue;
@@ -182,12 +186,10 @@ void BOperation::SetUpSkillButtons() {
 }
 
 void BOperation::SetUpBossSkillBonuses() {
-  const auto& v = SaveJsonScript->SaveDataClass.SaveDataValue;
+  const Loadout loadout = ReadLoadout(SaveJsonScript->SaveDataClass.SaveDataValue);
   const auto& levels = SaveJsonScript->SaveDataClass.SaveSkillBuff;
   for (const BossSkillBonus& b : kBossSkillBonuses) {
-    bool equipped = false;
-    for (size_t slot = 0; slot < 4; ++slot) equipped |= v[kFirstSkillSlot + slot] == b.skillID;
-    if (!equipped) continue;
+    if (!loadout.Equips(b.skillID)) continue;
     const float amount = 0.1f + 0.01f * static_cast<float>(levels[static_cast<size_t>(b.skillID)]);
     switch (b.bonus) {
       case Bonus::STHealUp:
@@ -197,7 +199,8 @@ void BOperation::SetUpBossSkillBonuses() {
         PStatusScript->SkillATK += amount;
         break;
       case Bonus::DamageCut:
-        PStatusScript->SkillDamageCut -= amount;
+        // Lessons have no cap; past level 90 the cut would turn hits into heals.
+        PStatusScript->SkillDamageCut = std::max(0.f, PStatusScript->SkillDamageCut - amount);
         break;
       case Bonus::Exp:
         SkillexpUP += amount;
@@ -231,17 +234,25 @@ void BOperation::MonsterAppear() {
 void BOperation::PlaceMonster() {
   const auto& v = SaveJsonScript->SaveDataClass.SaveDataValue;
   SpawnInput in;
-  in.stageSelector = v[kStageSelector];
+  in.stageSelector = v[kStageSelectorSlot];
   in.MAppearCount = MAppearCount;
   in.backdropSet = static_cast<bool>(Background->sprite);
   in.sheetLoaded = !sprites.empty();
-  in.highestCleared = v[kHighestCleared];
+  in.highestCleared = v[kHighestClearedSlot];
   MAppearCount += 1;
   const auto d = DecideSpawn(in, [this](int m, int n) { return random().Range(m, n); });
   if (!d) return;  // a selector the table does not know: the template's monster as it is
 
   MonsterNum = d->MonsterNum;
   if (!d->backdrop.empty()) Background->sprite = resources().LoadSprite(d->backdrop);
+  if (!d->music.empty() && NBattle) NBattle->clip = std::string(d->music);
+  if (!d->floor.empty()) {
+    // The earth blocks under the three panels take the area's own.
+    for (const char* name : {"GroundA", "GroundC", "GroundB"})
+      if (SceneObject* block = StageObj->Find(name))
+        if (auto* sr = block->GetComponent<SpriteRenderer>())
+          sr->sprite = resources().LoadSprite(d->floor);
+  }
   if (!d->sheet.empty()) sprites = resources().LoadAll(d->sheet);
   if (auto* body = AppearMonster->GetComponentInChildren<SpriteRenderer>(true)) {
     if (!d->spriteName.empty()) {
@@ -317,16 +328,17 @@ void BOperation::ShowClearPanel() {
   Show(BClearPanel, true);
   Show(StageClearTx, true);
   Show(TownMoveButton, true);
-  if (SaveJsonScript->SaveDataClass.SaveDataValue[kStageSelector] < 0) Show(NextStoryButton, true);
+  if (SaveJsonScript->SaveDataClass.SaveDataValue[kStageSelectorSlot] < 0)
+    Show(NextStoryButton, true);
 }
 
 void BOperation::SkillGetTx() {
   const int32_t got = BPConditionScript->SkillGet;
   if (got < 1 || got > 6) return;
-  const size_t id = static_cast<size_t>(25 + got);
-  if (id >= Skills.size()) return;
-  SetText(BCPanelTx1, "獲得スキル　：　" + Skills[id].SkillName);
-  SetText(BCPanelTx2, Skills[id].SkillDesc);
+  const SkillData* skill = FindSkill(25 + got);
+  if (!skill) return;
+  SetText(BCPanelTx1, "獲得スキル　：　" + skill->SkillName);
+  SetText(BCPanelTx2, skill->SkillDesc);
   for (SceneObject* o : {BCPanelTx1, BCPanelTx2, BCPanelButton, BCPanel}) Show(o, true);
   BPConditionScript->SkillGet = 0;
 }
@@ -391,8 +403,8 @@ void BOperation::NextStory() {
   if (left_) return;
   // Only a tower battle has a next floor; the demonstration just starts again.
   auto& tower = SaveJsonScript->SaveDataClassVer1.InfTower1;
-  if (SaveJsonScript->SaveDataClass.SaveDataValue[kStageSelector] == -1)
-    tower[kTowerFloor] = OneMore(tower[kTowerFloor]);
+  if (SaveJsonScript->SaveDataClass.SaveDataValue[kStageSelectorSlot] == kTowerStage)
+    tower[kTowerFloorSlot] = OneMore(tower[kTowerFloorSlot]);
   Leave("Battle");
 }
 

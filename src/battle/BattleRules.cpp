@@ -2,31 +2,12 @@
 
 #include <limits>
 
+#include "battle/SpawnTable.h"
+#include "data/SaveSlots.h"
+
 namespace mikiri {
 
 namespace {
-
-// Slots of the records.
-constexpr size_t kHighestCleared = 0;
-constexpr size_t kStageSelector = 1;
-constexpr size_t kDifficulty = 2;
-constexpr size_t kFirstDifficultySlot = 3;  // stage 11
-constexpr size_t kDaia = 42;
-constexpr size_t kTowerRecord = 0;
-constexpr size_t kTowerFloor = 1;
-
-constexpr int32_t kStagesPerArea = 5;
-constexpr int32_t kAreas = 6;
-
-// Area 1 to 6 and stage 1 to 5 of a campaign selector 10 × area + stage, or false.
-bool CampaignStage(int32_t selector, int32_t* area, int32_t* stage) {
-  if (selector < 11 || selector > 10 * kAreas + kStagesPerArea) return false;
-  const int32_t a = selector / 10, s = selector % 10;
-  if (a < 1 || a > kAreas || s < 1 || s > kStagesPerArea) return false;
-  *area = a;
-  *stage = s;
-  return true;
-}
 
 struct ClearTalk {
   int32_t stage;
@@ -54,12 +35,6 @@ int32_t StagePowerUp(int32_t stageSelector) {
   return stage >= 2 ? stage : 0;
 }
 
-int32_t DifficultySlot(int32_t stageSelector) {
-  int32_t area = 0, stage = 0;
-  if (!CampaignStage(stageSelector, &area, &stage)) return -1;
-  return static_cast<int32_t>(kFirstDifficultySlot) + (area - 1) * kStagesPerArea + (stage - 1);
-}
-
 std::string_view ClearTalkOpening(int32_t stage) {
   for (const ClearTalk& t : kClearTalks)
     if (t.stage == stage) return t.line;
@@ -73,24 +48,24 @@ int32_t OneMore(int32_t value) {
 ClearRecord RecordClear(std::vector<int32_t>& SaveDataValue, std::vector<int32_t>& InfTower1) {
   ClearRecord out;
   auto& v = SaveDataValue;
-  const int32_t selector = v[kStageSelector];
-  const int32_t difficulty = v[kDifficulty];
+  const int32_t selector = v[kStageSelectorSlot];
+  const int32_t difficulty = v[kDifficultySlot];
 
   // The tower record counts only in the tower: a floor number left over from an earlier tower
   // visit must not pay for the title's demonstration.
-  if (selector == -1 && InfTower1[kTowerFloor] > InfTower1[kTowerRecord]) {
-    InfTower1[kTowerRecord] = InfTower1[kTowerFloor];
-    v[kDaia] = OneMore(v[kDaia]);
+  if (selector == kTowerStage && InfTower1[kTowerFloorSlot] > InfTower1[kTowerRecordSlot]) {
+    InfTower1[kTowerRecordSlot] = InfTower1[kTowerFloorSlot];
+    v[kDaiaSlot] = OneMore(v[kDaiaSlot]);
     out.towerRecord = true;
   }
 
-  if (selector > v[kHighestCleared]) v[kHighestCleared] = selector;
+  if (selector > v[kHighestClearedSlot]) v[kHighestClearedSlot] = selector;
 
   // Difficulties open in order: only a clear on the slot's own difficulty opens the next.
-  const int32_t slot = DifficultySlot(selector);
+  const int32_t slot = StageCapSlot(selector);
   if (slot >= 0 && v[static_cast<size_t>(slot)] == difficulty) {
     v[static_cast<size_t>(slot)] = OneMore(difficulty);
-    v[kDaia] = OneMore(v[kDaia]);
+    v[kDaiaSlot] = OneMore(v[kDaiaSlot]);
     out.unlocked = true;
     if (difficulty == 1 && !ClearTalkOpening(selector).empty()) out.talk = selector;
   }

@@ -14,10 +14,6 @@ namespace mikiri {
 // demonstration and anything unknown.
 int32_t StagePowerUp(int32_t stageSelector);
 
-// The save slot holding a campaign stage's highest unlocked difficulty: stage 11 is slot 3,
-// 15 slot 7, 21 slot 8, ..., 65 slot 32. -1 for anything that is not a campaign stage.
-int32_t DifficultySlot(int32_t stageSelector);
-
 // The talk opened by the first difficulty-1 clear of an area boss (stages 15, 25, ... 65),
 // with the line the talk panel shows first; an empty line for every other stage.
 std::string_view ClearTalkOpening(int32_t stage);

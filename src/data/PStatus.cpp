@@ -48,11 +48,19 @@ void PStatus::Awake() {
   PStatuRenewal();
 }
 
+float AttackOfLevel(int32_t lv) {
+  return static_cast<float>(lv) * 0.5f + 5;
+}
+
 void PStatus::PStatuRenewal() {
   Lv = NLv = LevelFromExp(exp);
-  ATK = static_cast<float>(Lv) * 0.5f + 5;
-  SumATK = SkillATK * (BuffATK * (ATKMagnification * ATK));
+  ATK = AttackOfLevel(Lv);
+  RenewSumATK();
   HP = NHP = static_cast<float>(Lv) * 10;
+}
+
+void PStatus::RenewSumATK() {
+  SumATK = ATK * ATKMagnification * BuffATK * SkillATK;
 }
 
 bool PStatus::LevelUpCheck() {
@@ -62,8 +70,8 @@ bool PStatus::LevelUpCheck() {
   HP = static_cast<float>(Lv) * 10;
   NHP = std::min(HP, NHP + 10);
   HPDisp();
-  ATK = static_cast<float>(Lv) * 0.5f + 5;
-  SumATK = ATK * ATKMagnification * BuffATK * SkillATK;
+  ATK = AttackOfLevel(Lv);
+  RenewSumATK();
   return true;
 }
 
@@ -75,7 +83,7 @@ void PStatus::HPDisp() {
 void PStatus::GDDisp() {
   if (!GDTx || !SavejsonScript) return;
   const auto& v = SavejsonScript->SaveDataClass.SaveDataValue;
-  GDTx->text = CurrencyText(v[41], v[42]);
+  GDTx->text = CurrencyText(v[kGoldSlot], v[kDaiaSlot]);
 }
 
 }  // namespace mikiri

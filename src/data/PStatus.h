@@ -18,6 +18,8 @@ int32_t LevelFromExp(int32_t exp);
 std::string HpText(float nhp, float hp);
 // Gold, a line break, daia.
 std::string CurrencyText(int32_t gold, int32_t daia);
+// The player's attack at a level, before any factor.
+float AttackOfLevel(int32_t lv);
 
 // The player's numbers during one battle: level, attack, hit points and the factors that
 // panels, floor buffs, guard and boss skills put on attack, damage taken and stamina.
@@ -51,6 +53,9 @@ class PStatus : public Behaviour {
   // Set-up runs in Awake: the battle director's set-up reads these numbers.
   void Awake() override;
   void PStatuRenewal();
+  // SumATK from ATK and the factors of the panel, the floor buff and the boss skill: the one
+  // place the player's attack is put together.
+  void RenewSumATK();
   // After experience was added: true when the level changed. The new level heals 10 hit
   // points, not to full; the caller plays the level-up and rewrites the level text.
   bool LevelUpCheck();

@@ -136,15 +136,16 @@ void NoteTrailing(size_t trailing, std::vector<std::string>& mends) {
 }  // namespace
 
 std::vector<int32_t> NewGameSaveDataValue() {
-  std::vector<int32_t> v(kSaveDataValueSlots, 1);
-  v[0] = 9;  // the tutorial counts as cleared progress
-  v[1] = 9;  // the next battle is the tutorial
-  v[2] = 1;
+  std::vector<int32_t> v(kSaveDataValueSlots, 1);  // every stage opens on difficulty 1
+  v[kHighestClearedSlot] = 9;                      // the tutorial counts as cleared progress
+  v[kStageSelectorSlot] = 9;                       // the next battle is the tutorial
+  v[kDifficultySlot] = 1;
   v[kExpSlot] = kNewGameExp;
   const int32_t loadout[] = {1, 17, 3, 6, 18, 19, 18};
+  static_assert(std::size(loadout) == kLastLoadoutSlot - kFirstLoadoutSlot + 1);
   for (size_t i = 0; i < std::size(loadout); ++i) v[kFirstLoadoutSlot + i] = loadout[i];
-  v[41] = 100;  // gold
-  v[42] = 0;    // daia
+  v[kGoldSlot] = 100;
+  v[kDaiaSlot] = 0;
   return v;
 }
 
@@ -288,6 +289,15 @@ SaveReadResult<SaveData> DecodeSaveData(std::string_view bytes) {
       d.SaveDataValue[slot] = freshValues[slot];
       r.mends.push_back(
           fmt::format("SaveDataValue[{}] = {} is no skill: now {}", slot, id, freshValues[slot]));
+    }
+  }
+  // A level below 0 has no meaning (0 is "not owned"); the battle's factors would turn
+  // against the player, a negative attack healing the monster so that no battle ends.
+  for (size_t id = 0; id < d.SaveSkillBuff.size(); ++id) {
+    if (d.SaveSkillBuff[id] < 0) {
+      r.mends.push_back(fmt::format("SaveSkillBuff[{}] = {} is below 0: now 0 (not owned)", id,
+                                    d.SaveSkillBuff[id]));
+      d.SaveSkillBuff[id] = 0;
     }
   }
   // The level is a logarithm of the experience; below a new game's it has no meaning.

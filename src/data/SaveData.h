@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/SaveSlots.h"
+
 namespace mikiri {
 
 // The main save record: progress, loadout, currencies and the level of every skill and buff.
@@ -23,14 +25,6 @@ struct SaveDataVer1 {
   friend bool operator==(const SaveDataVer1&, const SaveDataVer1&) = default;
 };
 
-inline constexpr size_t kSaveDataValueSlots = 43;
-inline constexpr size_t kSaveSkillBuffSlots = 32;
-inline constexpr size_t kInfTowerSlots = 2;
-
-// Slots that hold a SkillID (equipped skills 1 to 4, buffs on panels A, C, B).
-inline constexpr size_t kFirstLoadoutSlot = 34;
-inline constexpr size_t kLastLoadoutSlot = 40;
-inline constexpr size_t kExpSlot = 33;
 // A new game starts with this much experience (level 1 on screen).
 inline constexpr int32_t kNewGameExp = 10;
 // A missing second file starts the advert-removal counter here.

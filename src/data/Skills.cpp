@@ -1,6 +1,7 @@
 #include "data/Skills.h"
 
 #include <string_view>
+#include <vector>
 
 namespace mikiri {
 
@@ -113,10 +114,9 @@ constexpr SkillRow kSkillRows[] = {
 };
 static_assert(std::size(kSkillRows) == kSkillCount);
 
-}  // namespace
-
-void SetSkill() {
-  Skills.reserve(Skills.size() + kSkillCount);
+std::vector<SkillData> BuildCatalogue() {
+  std::vector<SkillData> out;
+  out.reserve(kSkillCount);
   for (const SkillRow& row : kSkillRows) {
     SkillData s;
     s.SkillType = row.type;
@@ -129,8 +129,21 @@ void SetSkill() {
     s.SkillSum = row.id == 0 ? 0 : 1;
     s.TexturePath = row.icon;
     s.CoolTime = row.coolTime;
-    Skills.push_back(std::move(s));
+    out.push_back(std::move(s));
   }
+  return out;
+}
+
+}  // namespace
+
+std::span<const SkillData> SkillCatalogue() {
+  static const std::vector<SkillData> catalogue = BuildCatalogue();
+  return catalogue;
+}
+
+const SkillData* FindSkill(int32_t skillID, std::span<const SkillData> catalogue) {
+  if (skillID < 0 || static_cast<size_t>(skillID) >= catalogue.size()) return nullptr;
+  return &catalogue[static_cast<size_t>(skillID)];
 }
 
 }  // namespace mikiri

@@ -2,12 +2,11 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <string>
 
+#include "data/Loadout.h"
 #include "data/PStatus.h"
 #include "data/SaveJson.h"
-#include "data/Skills.h"
 #include "enemy/EStatus.h"
 #include "enemy/EnemyRoster.h"
 #include "platform/Animator.h"
@@ -25,26 +24,20 @@ namespace {
 constexpr const char* kNoParticleATKhash = "NoParticleATKhash";
 constexpr float kDeathBelow = 0.1f;
 
-// ATKUP of the skill a loadout slot holds; an empty or unknown slot adds nothing.
-float SkillATKUPAt(const SaveJson* save, size_t slot) {
-  if (!save) return 1;
-  const auto& values = save->SaveDataClass.SaveDataValue;
-  if (slot >= values.size()) return 1;
-  const int32_t id = values[slot];
-  if (id < 0 || static_cast<size_t>(id) >= Skills.size()) return 1;
-  return Skills[static_cast<size_t>(id)].ATKUP;
-}
-
 }  // namespace
 
 void BAniCollider::Awake() {
   canvas = game().FindWithTag("Canvas");
   if (SceneObject* data = game().FindWithTag("data"))
     SaveJsonScript = data->GetComponent<SaveJson>();
-  SkillATUP1 = SkillATKUPAt(SaveJsonScript, 34);
-  SkillATUP2 = SkillATKUPAt(SaveJsonScript, 35);
-  SkillATUP3 = SkillATKUPAt(SaveJsonScript, 36);
-  SumSkillATUP = std::max({SkillATUP1, SkillATUP2, SkillATUP3});
+  // An empty or unknown slot adds nothing; with no save every factor is neutral.
+  const Loadout loadout =
+      SaveJsonScript ? ReadLoadout(SaveJsonScript->SaveDataClass.SaveDataValue) : Loadout{};
+  const auto up = loadout.ATKUPs();
+  SkillATUP1 = up[0];
+  SkillATUP2 = up[1];
+  SkillATUP3 = up[2];
+  SumSkillATUP = loadout.AttackFactor();
 }
 
 void BAniCollider::Destory() {
@@ -103,8 +96,6 @@ void BAniCollider::Touch(Handler handler, const std::string& touchedTag, SceneOb
   } else if (touchedTag == "EnemyCollider" && handler != Handler::Trigger) {
     HitEnemy(handler, body);
   }
-  // A fire ball is spent by whatever it touches.
-  if (handler == Handler::Enter && object().name == "FireBall") game().Destroy(object());
 }
 
 void BAniCollider::HitPlayer(Handler handler, SceneObject* body) {
@@ -136,6 +127,7 @@ void BAniCollider::HitPlayer(Handler handler, SceneObject* body) {
   DamageValue *= status.GuardDamageCut;
   DamageValue *= status.BuffDamageCut;
   DamageValue *= status.SkillDamageCut;
+  DamageValue = std::max(0.f, DamageValue);  // a hit never heals
   status.NHP -= DamageValue;
 
   ShowDamageNumber(handler == Handler::Trigger ? &player.object() : body);

@@ -76,9 +76,9 @@ void EStatus::EnemyStart() {
   }
   if (SaveJsonScript) {
     const auto& values = SaveJsonScript->SaveDataClass.SaveDataValue;
-    scaling.stageSelector = SlotOr(values, 1, 0);
-    scaling.difficulty = SlotOr(values, 2, 1);
-    scaling.towerFloor = SlotOr(SaveJsonScript->SaveDataClassVer1.InfTower1, 1, -1);
+    scaling.stageSelector = SlotOr(values, kStageSelectorSlot, 0);
+    scaling.difficulty = SlotOr(values, kDifficultySlot, 1);
+    scaling.towerFloor = SlotOr(SaveJsonScript->SaveDataClassVer1.InfTower1, kTowerFloorSlot, -1);
     scaling.MovieExpUp = SaveJsonScript->MovieExpUp;
     scaling.MovieGoldUp = SaveJsonScript->MovieGoldUp;
   }
@@ -136,27 +136,37 @@ void EStatus::Update(float dt) {
 
 Routine EStatus::MovieSkill() {
   ESPEED = 0;
-  co_await Seconds(3);
-  if (EAnimator) EAnimator->SetTrigger("EATK2");
-  if (ESkill2) ESkill2();
-  co_await Seconds(5);
-  if (EAnimator) EAnimator->SetTrigger("EATK3");
-  if (ESkill3) ESkill3();
-  co_await Seconds(4);
-  if (EAnimator) EAnimator->SetTrigger("EATK1");
-  if (ESkill1) ESkill1();
-  co_await Seconds(5);
-  if (EAnimator) EAnimator->SetTrigger("EATK2");
-  if (ESkill2) ESkill2();
+  // A defeated monster attacks no more: a script that went on would pull its body out of the
+  // death animation, and the end of that animation is what brings the next monster.
+  struct Scripted {
+    float waitBefore;
+    const char* trigger;
+    int slot;
+  };
+  static constexpr Scripted kScript[] = {
+      {3, "EATK2", 2}, {5, "EATK3", 3}, {4, "EATK1", 1}, {5, "EATK2", 2}};
+  for (const Scripted& attack : kScript) {
+    co_await Seconds(attack.waitBefore);
+    if (EDeath) co_return;
+    if (EAnimator) EAnimator->SetTrigger(attack.trigger);
+    const std::function<void()>& run = attack.slot == 1   ? ESkill1
+                                       : attack.slot == 2 ? ESkill2
+                                                          : ESkill3;
+    if (run) run();
+  }
 }
 
 // ---- death ----
 
 void EStatus::EnemyDeath() {
-  if (auto* anim = object().GetComponent<Animator>()) anim->SetTrigger("Death");
+  if (auto* anim = object().GetComponent<Animator>()) {
+    // An attack pose still waiting would come before the death; it no longer happens.
+    for (const char* attack : {"EATK", "EATK1", "EATK2", "EATK3"}) anim->ResetTrigger(attack);
+    anim->SetTrigger("Death");
+  }
   EATKTime = 0;
   ESPEED = 0;
-  for (SceneObject** slot : {&ESkill1Obj, &ESkill2Obj, &ESkill3Obj}) {
+  for (Ref<SceneObject>* slot : {&ESkill1Obj, &ESkill2Obj, &ESkill3Obj}) {
     if (*slot) game().Destroy(**slot);
     *slot = nullptr;
   }
@@ -356,9 +366,10 @@ Routine EStatus::KensiTime() {
 // ---- effect loaders ----
 
 void EStatus::SetSkill() {
-  SceneObject** objs[] = {&ESkill1Obj, &ESkill2Obj, &ESkill3Obj};
-  ParticleEffect** particles[] = {&ES1Particle, &ES2Particle, &ES3Particle};
-  BAniCollider** boxes[] = {&ES1BAniColliderScript, &ES2BAniColliderScript, &ES3BAniColliderScript};
+  Ref<SceneObject>* objs[] = {&ESkill1Obj, &ESkill2Obj, &ESkill3Obj};
+  Ref<ParticleEffect>* particles[] = {&ES1Particle, &ES2Particle, &ES3Particle};
+  Ref<BAniCollider>* boxes[] = {&ES1BAniColliderScript, &ES2BAniColliderScript,
+                                &ES3BAniColliderScript};
   for (size_t i = 0; i < 3; ++i) {
     if (*objs[i]) continue;
     SceneObject* made = game().Instantiate(SkillPath);

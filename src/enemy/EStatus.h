@@ -5,6 +5,7 @@
 #include <string>
 
 #include "enemy/EnemyRoster.h"
+#include "platform/Ref.h"
 #include "platform/Routine.h"
 #include "platform/SceneObject.h"
 
@@ -53,16 +54,19 @@ class EStatus : public Behaviour {
   AudioSource* Chargeatk = nullptr;
   AudioSource* ShootingStar = nullptr;
 
-  SceneObject* ESkill1Obj = nullptr;
-  SceneObject* ESkill2Obj = nullptr;
-  SceneObject* ESkill3Obj = nullptr;
-  ParticleEffect* ES1Particle = nullptr;
-  ParticleEffect* ES2Particle = nullptr;
-  ParticleEffect* ES3Particle = nullptr;
-  BAniCollider* ES1BAniColliderScript = nullptr;
-  BAniCollider* ES2BAniColliderScript = nullptr;
-  BAniCollider* ES3BAniColliderScript = nullptr;
-  Animator* SkillAnimator = nullptr;                   // slot 2's effect, for MoveATK2
+  // The three attack effects and what is bound on them. An effect (or its hit box) can be
+  // destroyed before the monster, by its own animation's end or by a test; these then read
+  // as empty rather than as freed memory.
+  Ref<SceneObject> ESkill1Obj;
+  Ref<SceneObject> ESkill2Obj;
+  Ref<SceneObject> ESkill3Obj;
+  Ref<ParticleEffect> ES1Particle;
+  Ref<ParticleEffect> ES2Particle;
+  Ref<ParticleEffect> ES3Particle;
+  Ref<BAniCollider> ES1BAniColliderScript;
+  Ref<BAniCollider> ES2BAniColliderScript;
+  Ref<BAniCollider> ES3BAniColliderScript;
+  Ref<Animator> SkillAnimator;                         // slot 2's effect, for MoveATK2
   SpriteRenderer* BackgroundSpriteRenderer = nullptr;  // darkened by the boss specials
 
   float EHP = 0;

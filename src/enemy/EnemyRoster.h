@@ -117,10 +117,10 @@ const EnemyAttackRow* FindEnemyAttackRow(int monsterNum);
 
 // What EnemyStart reads from the save and the battle director to scale a monster.
 struct EnemyScaling {
-  int difficulty = 1;        // SaveDataValue[2], 1 to 4
+  int difficulty = 1;        // the difficulty slot, 1 to 4
   int MonsterPowerUp = 0;    // BOperation.MonsterPowerUp, 0 or 2 to 5
-  int stageSelector = 0;     // SaveDataValue[1]; -1 is the tower
-  int towerFloor = -1;       // InfTower1[1]
+  int stageSelector = 0;     // the stage selector slot; -1 is the tower
+  int towerFloor = -1;       // the tower floor slot
   float SkillexpUP = 1.0f;   // BOperation.SkillexpUP
   float SkillgoldUP = 1.0f;  // BOperation.SkillgoldUP
   int MovieExpUp = 1;        // SaveJson.MovieExpUp, 1 or 2

@@ -4,6 +4,7 @@
 
 #include "platform/Camera.h"
 #include "platform/Game.h"
+#include "platform/Ui.h"
 
 namespace mikiri {
 
@@ -160,6 +161,8 @@ void Animator::ApplyPose() {
     sr->color = pose_.tint;
     if (!pose_.sprite.empty()) sr->sprite = game().resources().LoadSprite(pose_.sprite);
   }
+  // A picture on a canvas takes the tint too, its alpha included: fades of the UI.
+  if (auto* image = target->GetComponent<Image>()) image->color = pose_.tint;
 }
 
 }  // namespace mikiri

@@ -1,6 +1,7 @@
 #include "platform/Game.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Animator.h"
 #include "platform/Camera.h"
@@ -11,6 +12,20 @@
 namespace mikiri {
 
 namespace {
+// Marks an outside input as being handled, so that what it sets off is not taken for input
+// of its own.
+class HandlingInput {
+ public:
+  explicit HandlingInput(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+  ~HandlingInput() { flag_ = was_; }
+  HandlingInput(const HandlingInput&) = delete;
+  HandlingInput& operator=(const HandlingInput&) = delete;
+
+ private:
+  bool& flag_;
+  bool was_;
+};
+
 // A routine's wait has run out once its accumulated time reaches it; the slack absorbs the
 // rounding of adding 1/60 many times.
 constexpr double kWaitSlack = 1e-6;
@@ -26,7 +41,7 @@ Game::Game(uint64_t seed, Services services, std::string assetDir)
     : seed_(seed),
       services_(services),
       random_(seed),
-      effectRandom_(seed ^ 0x9e3779b97f4a7c15ull),
+      effectRandom_(seed ^ 0x9e3779b97f4a7c15ull),  // as Reseed does
       resources_(std::move(assetDir), *services.log) {}
 
 Game::~Game() {
@@ -65,6 +80,7 @@ void Game::LoadSceneNow(const std::string& name) {
   }
   std::erase_if(pendingDestroy_, [](SceneObject* o) { return !o->persistent(); });
   std::erase_if(pressedBy_, [](auto& kv) { return !kv.second->object().persistent(); });
+  std::erase_if(gestures_, [](auto& kv) { return !kv.second.target->object().persistent(); });
   if (listener_ && !listener_->persistent()) listener_ = nullptr;
   sceneRoots_.clear();
   touching_.clear();
@@ -160,6 +176,7 @@ void Game::AwakeSubtree(SceneObject& root) {
       auto* b = dynamic_cast<Behaviour*>(o->components_[i].get());
       if (b && !b->awoken_ && o->activeInHierarchy()) {
         b->awoken_ = true;
+        unstarted_ = true;
         b->Awake();
       }
     }
@@ -264,9 +281,18 @@ void Game::SetTimeScale(float scale) {
   time_.timeScale_ = scale < 0 ? 0 : scale;
 }
 
+void Game::Reseed(uint64_t seed) {
+  seed_ = seed;
+  random_.Seed(seed);
+  effectRandom_.Seed(seed ^ 0x9e3779b97f4a7c15ull);
+}
+
 void Game::Step() {
+  if (inputTap_) inputTap_->OnStep(time_.step());
   inStep_ = true;
+  StartPending();
   ProcessInput();
+  StartPending();
   RunContacts();
   RunUpdates();
   RunScheduler();
@@ -290,10 +316,54 @@ void Game::ProcessInput() {
   keyQueue_.clear();
   auto events = std::move(pointerQueue_);
   pointerQueue_.clear();
-  for (auto& e : events) DispatchPointer(e);
+  // Queued pointers came from outside: the tap sees them here, in the order handled.
+  for (auto& e : events) {
+    InputEvent in;
+    in.pointer = e;
+    Tap(in);
+    HandlingInput handling(handlingInput_);
+    DispatchPointerNow(e);
+  }
 }
 
-Button* Game::ButtonAt(Vec2 screen) const {
+void Game::Tap(const InputEvent& e) const {
+  if (inputTap_) inputTap_->OnInput(time_.step(), e);
+}
+
+void Game::QueueKey(std::string key, bool down) {
+  if (OutsideInput()) {
+    InputEvent in;
+    in.kind = InputEvent::Kind::Key;
+    in.key = key;
+    in.down = down;
+    Tap(in);
+  }
+  keyQueue_.emplace_back(std::move(key), down);
+}
+
+namespace {
+// Touch targets of one canvas in drawing order; `top` ends on the last one hit. A mask hides
+// what lies below it wherever the point is outside its rectangle.
+void HitWalk(SceneObject& o, const Canvas& canvas, Vec2 p, bool visible, SceneObject*& top) {
+  if (!o.activeSelf()) return;
+  auto* rt = o.GetComponent<RectTransform>();
+  // A nested canvas is handled on its own.
+  const bool nested = &o != &canvas.object() && o.GetComponent<Canvas>();
+  if (!nested && rt && visible) {
+    bool target = o.GetComponent<Button>() != nullptr;
+    if (!target)
+      if (auto* d = o.GetComponent<DragTarget>()) target = d->enabled;
+    if (!target)
+      if (auto* g = o.GetComponent<Graphic>()) target = g->raycastTarget;
+    if (target && rt->rect().Contains(p)) top = &o;
+  }
+  if (auto* mask = o.GetComponent<RectMask>(); mask && mask->enabled && rt)
+    visible = visible && rt->rect().Contains(p);
+  for (auto& c : o.children()) HitWalk(*c, canvas, p, visible, top);
+}
+}  // namespace
+
+SceneObject* Game::TopTargetAt(Vec2 screen) const {
   // Canvases in drawing order; within one, later objects draw over earlier ones. The last
   // touch target hit is the topmost.
   std::vector<Canvas*> canvases;
@@ -306,63 +376,178 @@ Button* Game::ButtonAt(Vec2 screen) const {
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   SceneObject* top = nullptr;
-  for (Canvas* canvas : canvases) {
-    const Vec2 p = canvas->ScreenToCanvas(screen);
-    std::vector<SceneObject*> objs;
-    PreOrder(canvas->object(), true, objs);
-    for (SceneObject* o : objs) {
-      // A nested canvas is handled on its own.
-      if (o != &canvas->object() && o->GetComponent<Canvas>()) continue;
-      auto* rt = o->GetComponent<RectTransform>();
-      if (!rt) continue;
-      bool target = o->GetComponent<Button>() != nullptr;
-      if (!target)
-        if (auto* g = o->GetComponent<Graphic>()) target = g->raycastTarget;
-      if (target && rt->rect().Contains(p)) top = o;
-    }
-  }
-  for (SceneObject* o = top; o; o = o->parent())
+  for (Canvas* canvas : canvases)
+    HitWalk(canvas->object(), *canvas, canvas->ScreenToCanvas(screen), true, top);
+  return top;
+}
+
+Button* Game::ButtonAt(Vec2 screen) const {
+  for (SceneObject* o = TopTargetAt(screen); o; o = o->parent())
     if (auto* b = o->GetComponent<Button>()) return b->interactable && b->enabled ? b : nullptr;
   return nullptr;
 }
 
+DragTarget* Game::DragTargetAt(Vec2 screen) const {
+  for (SceneObject* o = TopTargetAt(screen); o; o = o->parent())
+    if (auto* d = o->GetComponent<DragTarget>(); d && d->enabled) return d;
+  return nullptr;
+}
+
+bool Game::Dragging(int pointer) const {
+  auto it = gestures_.find(pointer);
+  return it != gestures_.end() && it->second.dragging;
+}
+
+Vec2 Game::CentreOf(const Button& b) {
+  const auto* rt = b.object().GetComponent<RectTransform>();
+  const Canvas* canvas = rt ? rt->canvas() : nullptr;
+  return canvas ? canvas->CanvasToScreen(rt->rect().center()) : Vec2{};
+}
+
+void Game::SetEvent(Button& b, int pointer, Vec2 screen, bool dragged) {
+  b.eventPointer_ = pointer;
+  b.eventScreen_ = screen;
+  b.eventDragged_ = dragged;
+}
+
 bool Game::PressButton(Button& b, int pointer) {
+  if (!inStep_) StartPending();  // as Press would, before the press is judged
+  if (!OutsideInput()) return Press(b, pointer, CentreOf(b));
+  // Seen before it is handled, while the button surely exists; only a press it takes.
+  if (b.interactable && b.enabled && b.object().activeInHierarchy() && !pressedBy_.count(pointer)) {
+    InputEvent in;
+    in.kind = InputEvent::Kind::Press;
+    in.id = pointer;
+    in.button = &b;
+    Tap(in);
+  }
+  HandlingInput handling(handlingInput_);
+  return Press(b, pointer, CentreOf(b));
+}
+
+bool Game::Press(Button& b, int pointer, Vec2 screen) {
+  if (!inStep_) StartPending();
   if (!b.interactable || !b.enabled || !b.object().activeInHierarchy()) return false;
   if (pressedBy_.count(pointer)) return false;
   pressedBy_[pointer] = &b;
   ++b.pressCount_;
+  SetEvent(b, pointer, screen, false);
   for (auto& f : std::vector(b.onPress)) f();
   return true;
 }
 
 void Game::ReleaseButton(int pointer) {
+  if (!inStep_) StartPending();
+  if (!OutsideInput()) return ReleaseButtonNow(pointer);
+  if (pressedBy_.count(pointer)) {
+    InputEvent in;
+    in.kind = InputEvent::Kind::Release;
+    in.id = pointer;
+    Tap(in);
+  }
+  HandlingInput handling(handlingInput_);
+  ReleaseButtonNow(pointer);
+}
+
+void Game::ReleaseButtonNow(int pointer) {
   auto it = pressedBy_.find(pointer);
   if (it == pressedBy_.end()) return;
   Button* b = it->second;
   pressedBy_.erase(it);
   --b->pressCount_;
+  SetEvent(*b, pointer, CentreOf(*b), false);
   for (auto& f : std::vector(b->onRelease)) f();
   if (b->object().activeInHierarchy())
     for (auto& f : std::vector(b->onClick)) f();
 }
 
+void Game::CancelPress(int pointer, Vec2 screen) {
+  auto it = pressedBy_.find(pointer);
+  if (it == pressedBy_.end()) return;
+  Button* b = it->second;
+  pressedBy_.erase(it);
+  --b->pressCount_;
+  SetEvent(*b, pointer, screen, true);
+  for (auto& f : std::vector(b->onRelease)) f();
+}
+
+void Game::MoveGesture(int pointer, Vec2 screen) {
+  auto it = gestures_.find(pointer);
+  if (it == gestures_.end()) return;
+  Gesture& g = it->second;
+  DragTarget* target = g.target;
+  if (!g.dragging) {
+    const Vec2 moved = screen - g.start;
+    if (std::hypot(moved.x, moved.y) <= target->dragThreshold) return;
+    g.dragging = true;
+    const Vec2 start = g.start;
+    CancelPress(pointer, screen);
+    target->OnBeginDrag(start);
+    it = gestures_.find(pointer);
+    if (it == gestures_.end()) return;
+  }
+  const Vec2 delta = screen - it->second.last;
+  it->second.last = screen;
+  target->OnDrag(delta, screen);
+}
+
 void Game::DispatchPointer(const PointerEvent& e) {
+  if (!OutsideInput()) return DispatchPointerNow(e);
+  InputEvent in;
+  in.pointer = e;
+  Tap(in);
+  HandlingInput handling(handlingInput_);
+  DispatchPointerNow(e);
+}
+
+void Game::DispatchPointerNow(const PointerEvent& e) {
   using T = PointerEvent::Type;
+  if (!inStep_) StartPending();  // between steps: as the next step's input phase would
   if (e.type == T::Down) {
-    if (Button* b = ButtonAt(e.screen)) PressButton(*b, e.pointer);
+    if (Button* b = ButtonAt(e.screen)) Press(*b, e.pointer, e.screen);
+    if (DragTarget* d = DragTargetAt(e.screen); d && !gestures_.count(e.pointer))
+      gestures_[e.pointer] = {d, e.screen, e.screen, false};
+  } else if (e.type == T::Move) {
+    MoveGesture(e.pointer, e.screen);
   } else if (e.type == T::Up) {
+    // An up far from the down is a drag even when no move came between them.
+    MoveGesture(e.pointer, e.screen);
+    if (auto g = gestures_.extract(e.pointer); g && g.mapped().dragging) {
+      g.mapped().target->OnEndDrag(e.screen);
+      return;
+    }
     auto it = pressedBy_.find(e.pointer);
     if (it == pressedBy_.end()) return;
     Button* b = it->second;
     pressedBy_.erase(it);
     --b->pressCount_;
+    SetEvent(*b, e.pointer, e.screen, false);
     for (auto& f : std::vector(b->onRelease)) f();
     if (b->object().activeInHierarchy() && ButtonAt(e.screen) == b)
       for (auto& f : std::vector(b->onClick)) f();
   }
 }
 
+void Game::DispatchWheel(Vec2 screen, Vec2 notches) {
+  if (OutsideInput()) {
+    InputEvent in;
+    in.kind = InputEvent::Kind::Wheel;
+    in.screen = screen;
+    in.notches = notches;
+    Tap(in);
+  }
+  HandlingInput handling(handlingInput_);
+  if (DragTarget* d = DragTargetAt(screen)) d->OnWheel(notches);
+}
+
 void Game::NotifyPause(bool paused) {
+  if (OutsideInput()) {
+    InputEvent in;
+    in.kind = InputEvent::Kind::Pause;
+    in.down = paused;
+    Tap(in);
+  }
+  HandlingInput handling(handlingInput_);
   std::vector<SceneObject*> all;
   CollectObjects(all, true);
   for (auto* o : all)
@@ -377,7 +562,7 @@ namespace {
 void DeliverTrigger(SceneObject& to, TriggerArea& other, int kind) {
   for (size_t i = 0; i < to.components().size(); ++i) {
     auto* b = dynamic_cast<Behaviour*>(to.components()[i].get());
-    if (!b || !b->enabled || !b->awoken()) continue;
+    if (!b || !b->enabled || !b->started()) continue;
     if (kind == 0)
       b->OnTriggerEnter(other);
     else if (kind == 1)
@@ -435,7 +620,7 @@ void Game::RunContacts() {
         SceneObject& self = pe->object();
         for (size_t i = 0; i < self.components().size(); ++i)
           if (auto* b = dynamic_cast<Behaviour*>(self.components()[i].get());
-              b && b->enabled && b->awoken())
+              b && b->enabled && b->started())
             b->OnParticleCollision(*other);
       }
     }
@@ -453,14 +638,14 @@ void Game::RunContacts() {
         SceneObject& self = pe->object();
         for (size_t i = 0; i < self.components().size(); ++i)
           if (auto* b = dynamic_cast<Behaviour*>(self.components()[i].get());
-              b && b->enabled && b->awoken())
+              b && b->enabled && b->started())
             b->OnParticleTrigger();
       }
     }
   }
 
   // Trigger areas: pairs in hierarchy order, so the calls come in a fixed order.
-  std::set<std::pair<uint64_t, uint64_t>> now;
+  decltype(touching_) now;
   std::vector<std::pair<TriggerArea*, TriggerArea*>> enters, stays;
   std::vector<TriggerArea::World> placed;
   placed.reserve(areas.size());
@@ -469,20 +654,20 @@ void Game::RunContacts() {
     for (size_t j = i + 1; j < areas.size(); ++j) {
       TriggerArea *a = areas[i], *b = areas[j];
       if (&a->object() == &b->object() || !TriggerArea::Overlaps(placed[i], placed[j])) continue;
-      auto key = std::minmax(a->id_, b->id_);
-      now.insert(key);
-      (touching_.count(key) ? stays : enters).emplace_back(a, b);
-    }
-  std::vector<std::pair<TriggerArea*, TriggerArea*>> exits;
-  for (auto& key : touching_)
-    if (!now.count(key)) {
-      TriggerArea *a = nullptr, *b = nullptr;
-      for (TriggerArea* t : areas) {
-        if (t->id_ == key.first) a = t;
-        if (t->id_ == key.second) b = t;
+      const auto key = std::minmax(a->id_, b->id_);
+      if (auto it = touching_.find(key); it != touching_.end()) {
+        stays.emplace_back(a, b);
+        now.insert(touching_.extract(it));
+      } else {
+        enters.emplace_back(a, b);
+        now.emplace(key, std::pair<Ref<TriggerArea>, Ref<TriggerArea>>{a, b});
       }
-      if (a && b) exits.emplace_back(a, b);  // both still there: the touch really ended
     }
+  // What is left has ended: the areas moved apart, or one was hidden or disabled. A freed
+  // area cannot be handed to anyone, so a touch it was part of ends without a call.
+  std::vector<std::pair<TriggerArea*, TriggerArea*>> exits;
+  for (auto& [key, touch] : touching_)
+    if (touch.first && touch.second) exits.emplace_back(touch.first.get(), touch.second.get());
   touching_ = std::move(now);
   for (auto& [a, b] : enters) {
     DeliverTrigger(a->object(), *b, 0);
@@ -492,15 +677,16 @@ void Game::RunContacts() {
     DeliverTrigger(a->object(), *b, 1);
     DeliverTrigger(b->object(), *a, 1);
   }
+  // Behaviours on a hidden object are not called; the side still shown hears the end.
   for (auto& [a, b] : exits) {
-    DeliverTrigger(a->object(), *b, 2);
-    DeliverTrigger(b->object(), *a, 2);
+    if (a->object().activeInHierarchy()) DeliverTrigger(a->object(), *b, 2);
+    if (b->object().activeInHierarchy()) DeliverTrigger(b->object(), *a, 2);
   }
 }
 
 // ---- updates ----
 
-void Game::RunUpdates() {
+void Game::CollectBehaviours() {
   std::vector<SceneObject*>& objs = stepObjects_;
   objs.clear();
   CollectObjects(objs, true);
@@ -509,18 +695,40 @@ void Game::RunUpdates() {
   for (auto* o : objs)
     for (auto& c : o->components())
       if (c->kinds_ & Component::kBehaviour) behaviours.push_back(static_cast<Behaviour*>(c.get()));
-  for (Behaviour* b : behaviours) {
+}
+
+void Game::StartCollected() {
+  // Cleared first: what these hooks create is left for the next pass.
+  unstarted_ = false;
+  for (Behaviour* b : stepBehaviours_) {
     if (!b->awoken_ && b->object().activeInHierarchy()) {
       b->awoken_ = true;
       b->Awake();
     }
   }
-  for (Behaviour* b : behaviours) {
+  for (Behaviour* b : stepBehaviours_) {
     if (!b->started_ && b->enabled && b->object().activeInHierarchy()) {
       b->started_ = true;
       b->Start();
     }
   }
+}
+
+void Game::StartPending() {
+  if (!unstarted_) return;
+  // Outside a step these hooks belong to the next one: their routines count from the step
+  // after it, as if they had run there.
+  const bool wasInStep = inStep_;
+  inStep_ = true;
+  CollectBehaviours();
+  StartCollected();
+  inStep_ = wasInStep;
+}
+
+void Game::RunUpdates() {
+  CollectBehaviours();
+  StartCollected();
+  std::vector<Behaviour*>& behaviours = stepBehaviours_;
   const float dt = time_.deltaTime();
   for (Behaviour* b : behaviours)
     if (b->started_ && b->enabled && b->object().activeInHierarchy()) b->Update(dt);
@@ -643,6 +851,7 @@ void Game::DestroyNow(SceneObject& object) {
     for (auto& c : o->components())
       if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken_) b->OnDestroy();
     std::erase_if(pressedBy_, [o](auto& kv) { return &kv.second->object() == o; });
+    std::erase_if(gestures_, [o](auto& kv) { return &kv.second.target->object() == o; });
     if (listener_ == o) listener_ = nullptr;
   }
   std::unique_ptr<SceneObject> gone = Detach(object);

@@ -14,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/Math.h"
 #include "platform/Random.h"
+#include "platform/Ref.h"
 #include "platform/Resources.h"
 #include "platform/Routine.h"
 #include "platform/SceneObject.h"
@@ -24,6 +25,7 @@ namespace mikiri {
 
 class Button;
 class Camera;
+class DragTarget;
 class ParticleEffect;
 class TriggerArea;
 
@@ -34,16 +36,44 @@ struct PointerEvent {
   Vec2 screen;  // pixels, origin top-left
 };
 
+// Input that reaches the game from outside it: a finger or the mouse, a key, a button pressed
+// by a bound key or a script, the wheel, the application going to the background and back.
+struct InputEvent {
+  enum class Kind { Pointer, Key, Press, Release, Wheel, Pause };
+  Kind kind = Kind::Pointer;
+  PointerEvent pointer;            // Pointer
+  int id = 0;                      // Press, Release: the pointer id
+  const Button* button = nullptr;  // Press: the button that took the press
+  std::string key;                 // Key, as the window names it
+  bool down = false;               // Key: pressed (else let go); Pause: to the background
+  Vec2 screen, notches;            // Wheel: where (pixels) and how far
+};
+
+// Sees every input from outside the game as it is handled, with the step whose input phase
+// it belongs to: events handed in between steps count for the next one. What the game does
+// with them (a pointer pressing a button, a click handler) is not input of its own and is
+// not seen. A replay's recorder is one.
+class InputTap {
+ public:
+  virtual ~InputTap() = default;
+  virtual void OnInput(uint64_t step, const InputEvent& event) = 0;
+  // The start of every step, before its input phase.
+  virtual void OnStep(uint64_t /*step*/) {}
+};
+
 // One running game: the loaded scene and the persistent objects, the clock, the random
 // generator, resources and services. No globals, so several games can live in one process.
 //
 // One step (Step()) runs, in this order:
-//   1. queued input events (pointers, keys)
-//   2. contacts: particle effects move and report hits, then trigger areas enter/stay/exit
-//   3. Awake and Start of behaviours that have not had them, then Update of every active
-//      behaviour, in hierarchy order (persistent objects first)
-//   4. timed sequences and delayed calls whose wait has run out, in the order started
-//   5. pending destroys, then a pending scene switch
+//   1. Awake and Start of behaviours that have not had them (made since the last pass)
+//   2. queued input events (pointers, keys), then Start of what they made
+//   3. contacts: particle effects move and report hits, then trigger areas enter/stay/exit
+//   4. Awake and Start of what the contacts made, then Update of every active behaviour,
+//      in hierarchy order (persistent objects first)
+//   5. timed sequences and delayed calls whose wait has run out, in the order started
+//   6. pending destroys, then a pending scene switch
+// A behaviour receives no input, contact or Update before its Start: events dispatched
+// between steps run the pending Starts first, and contacts skip a behaviour not started.
 class Game {
  public:
   using SceneBuilder = std::function<void(Game&)>;
@@ -88,16 +118,25 @@ class Game {
     for (int i = 0; i < n; ++i) Step();
   }
 
-  // Input
+  // Input. Everything here that comes from outside the game reaches the input tap.
   void QueuePointer(PointerEvent e) { pointerQueue_.push_back(e); }
   void DispatchPointer(const PointerEvent& e);
   // Presses or releases a button as a pointer would (keys bound to on-screen controls use
   // this). A hidden or non-interactable button takes no press.
   bool PressButton(Button& button, int pointer);
   void ReleaseButton(int pointer);
+  // The one observer of outside input (nullptr: none); owned by the caller.
+  void SetInputTap(InputTap* tap) { inputTap_ = tap; }
+  InputTap* inputTap() const { return inputTap_; }
   // The button that would take a touch at this screen point, if any.
   Button* ButtonAt(Vec2 screen) const;
-  void QueueKey(std::string key, bool down) { keyQueue_.emplace_back(std::move(key), down); }
+  // The drag target (a scroll view) that would take a drag or a wheel turn at this point.
+  DragTarget* DragTargetAt(Vec2 screen) const;
+  // A mouse wheel turned over a screen point: notches, x to the right, y away from the player.
+  void DispatchWheel(Vec2 screen, Vec2 notches);
+  // Whether the pointer went down on a drag target and has moved beyond its threshold.
+  bool Dragging(int pointer) const;
+  void QueueKey(std::string key, bool down);
   bool KeyHeld(std::string_view key) const { return keysHeld_.count(std::string(key)) > 0; }
   bool KeyPressedThisStep(std::string_view key) const {
     return keysPressed_.count(std::string(key)) > 0;
@@ -116,6 +155,9 @@ class Game {
 
   Random& random() { return random_; }
   uint64_t seed() const { return seed_; }
+  // Both generators (the game's and the particles' own) start again from `seed`, as they do
+  // when the game is made: a replay's start.
+  void Reseed(uint64_t seed);
   Resources& resources() { return resources_; }
   Services& services() { return services_; }
   Log& log() { return *services_.log; }
@@ -136,6 +178,8 @@ class Game {
   std::unique_ptr<SceneObject> Detach(SceneObject& object);
   void AdoptRoot(std::unique_ptr<SceneObject> root);
   void ForgetBehaviour(const Behaviour& b);
+  // A behaviour was attached: the next pass of pending Starts looks for it.
+  void NoteUnstarted() { unstarted_ = true; }
 
  private:
   struct Scheduled {
@@ -150,7 +194,31 @@ class Game {
     uint64_t firstStep = 0;  // the first step whose time counts toward the wait
   };
 
+  // A pointer that went down on a drag target: it becomes a drag once it moves far enough.
+  struct Gesture {
+    DragTarget* target = nullptr;
+    Vec2 start, last;
+    bool dragging = false;
+  };
+
   void ProcessInput();
+  // Whether an input call comes from outside the game: not from within a step nor from what
+  // another input set off.
+  bool OutsideInput() const { return !inStep_ && !handlingInput_; }
+  void Tap(const InputEvent& e) const;
+  void DispatchPointerNow(const PointerEvent& e);
+  void ReleaseButtonNow(int pointer);
+  // Awake and Start of the behaviours that have not had them, when any may be waiting.
+  void StartPending();
+  void CollectBehaviours();
+  void StartCollected();
+  // The topmost touch target under a screen point: masks hide what lies outside them.
+  SceneObject* TopTargetAt(Vec2 screen) const;
+  void MoveGesture(int pointer, Vec2 screen);
+  void CancelPress(int pointer, Vec2 screen);  // the button goes up without a click
+  bool Press(Button& button, int pointer, Vec2 screen);
+  static void SetEvent(Button& button, int pointer, Vec2 screen, bool dragged);
+  static Vec2 CentreOf(const Button& button);
   void RunContacts();
   void RunUpdates();
   void RunScheduler();
@@ -182,9 +250,14 @@ class Game {
   std::vector<std::unique_ptr<Scheduled>> routines_;
   Scheduled* running_ = nullptr;
   bool inStep_ = false;
+  bool handlingInput_ = false;  // an outside input is being handled
+  InputTap* inputTap_ = nullptr;
   bool building_ = false;
+  bool unstarted_ = false;  // a behaviour may be waiting for Awake or Start
 
-  std::set<std::pair<uint64_t, uint64_t>> touching_;
+  // The touches under way, by the ids of their two areas, with the areas themselves so that a
+  // touch ended by hiding one of them can still be reported.
+  std::map<std::pair<uint64_t, uint64_t>, std::pair<Ref<TriggerArea>, Ref<TriggerArea>>> touching_;
   // Scratch lists of one step's walks (contacts, then updates), kept for their capacity.
   std::vector<SceneObject*> stepObjects_;
   std::vector<TriggerArea*> stepAreas_;
@@ -192,6 +265,7 @@ class Game {
   std::vector<Behaviour*> stepBehaviours_;
   std::vector<PointerEvent> pointerQueue_;
   std::map<int, Button*> pressedBy_;  // pointer id -> button it went down on
+  std::map<int, Gesture> gestures_;   // pointer id -> drag target it went down on
   std::vector<std::pair<std::string, bool>> keyQueue_;
   std::set<std::string> keysHeld_;
   std::set<std::string> keysPressed_;

@@ -115,10 +115,39 @@ class Button : public Component {
   std::vector<std::function<void()>> onRelease;
 
   bool pressed() const { return pressCount_ > 0; }
+  // The pointer event onPress, onRelease and onClick are answering: its pointer id, its
+  // screen point (for a key, which has none, the button's centre), and whether this release
+  // came because the press turned into a drag (then no click follows).
+  int eventPointer() const { return eventPointer_; }
+  Vec2 eventScreen() const { return eventScreen_; }
+  bool eventDragged() const { return eventDragged_; }
 
  private:
   friend class Game;
   int pressCount_ = 0;
+  int eventPointer_ = 0;
+  Vec2 eventScreen_;
+  bool eventDragged_ = false;
+};
+
+// Children of this object draw only inside its rectangle, and a touch outside it misses them
+// (a scroll view's window onto its rows).
+class RectMask : public Component {};
+
+// Takes the drags and wheel turns of pointers that go down on it or on anything inside it,
+// as a scroll view does. A pointer becomes a drag once it has moved more than dragThreshold
+// screen pixels from where it went down: the button it pressed then goes up without a click,
+// so a drag never clicks what it started on. Screen positions are in pixels, origin top-left.
+class DragTarget : public Component {
+ public:
+  float dragThreshold = 1;
+
+  virtual void OnBeginDrag(Vec2 /*screen*/) {}
+  // The first call carries the whole move from where the pointer went down.
+  virtual void OnDrag(Vec2 /*screenDelta*/, Vec2 /*screen*/) {}
+  virtual void OnEndDrag(Vec2 /*screen*/) {}
+  // Notches turned at a point over this target: x to the right, y away from the player.
+  virtual void OnWheel(Vec2 /*notches*/) {}
 };
 
 }  // namespace mikiri

@@ -43,8 +43,8 @@ constexpr std::array<BossLesson, 6> kBossLessons{{
 }};
 
 constexpr int32_t kGrasslandBoss = 8;
-constexpr size_t kGrasslandBossDifficultySlot = 7;
-constexpr size_t kGoldSlot = 41;
+// The Grassland boss always teaches while its stage, 15, has opened only difficulty 1.
+constexpr size_t kGrasslandBossCapSlot = static_cast<size_t>(StageCapSlot(15));
 constexpr float kCounterDelay = 0.5f;
 constexpr float kCounterFactor = 1.5f;
 constexpr float kGameOverDelay = 3;
@@ -115,8 +115,8 @@ void BPCondition::PATKProcessing() {
   if (SaveJsonScript && BOperationScript) {
     const int32_t kind = BOperationScript->MonsterNum;
     const auto& values = SaveJsonScript->SaveDataClass.SaveDataValue;
-    if (kind == kGrasslandBoss && values.size() > kGrasslandBossDifficultySlot &&
-        values[kGrasslandBossDifficultySlot] == 1) {
+    if (kind == kGrasslandBoss && values.size() > kGrasslandBossCapSlot &&
+        values[kGrasslandBossCapSlot] == 1) {
       TeachBossSkill(26, 1);
       FirstSkillGet = true;
     }

@@ -60,9 +60,9 @@ const CoolDownRow* CoolDownOf(int32_t skillId) {
 
 float BPCondition::CoolDownSeconds(int32_t skillId, int32_t level) {
   const CoolDownRow* row = CoolDownOf(skillId);
-  if (!row || static_cast<size_t>(skillId) >= Skills.size()) return 0;
-  return Skills[static_cast<size_t>(skillId)].CoolTime + row->extra -
-         row->perLevel * static_cast<float>(level);
+  const SkillData* skill = FindSkill(skillId);
+  if (!row || !skill) return 0;
+  return skill->CoolTime + row->extra - row->perLevel * static_cast<float>(level);
 }
 
 const char* BPCondition::CoolDownName(int32_t skillId) {

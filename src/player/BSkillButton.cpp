@@ -33,8 +33,6 @@ constexpr std::array<ButtonAction, 24> kActions{{
     {30, &BPCondition::PRainbow},      {31, &BPCondition::PSiSho},
 }};
 
-constexpr int32_t kGuard = 17;
-
 }  // namespace
 
 BSkillButton::Action BSkillButton::ActionOf(int32_t skillId) {
@@ -61,8 +59,7 @@ void BSkillButton::ClickEvent() {
   if (!SkillAction) {
     Player = game().FindWithTag("Player");
     BPConditionScript = Player ? Player->GetComponent<BPCondition>() : nullptr;
-    if (SkillButtonID >= 0 && static_cast<size_t>(SkillButtonID) < Skills.size())
-      CoolTime = Skills[static_cast<size_t>(SkillButtonID)].CoolTime;
+    if (const SkillData* skill = FindSkill(SkillButtonID)) CoolTime = skill->CoolTime;
     SkillAction = ActionOf(SkillButtonID);
   }
   if (!BPConditionScript) return;
@@ -75,7 +72,7 @@ void BSkillButton::ClickEvent() {
 }
 
 void BSkillButton::ClickReleaseEvent() {
-  if (SkillButtonID != kGuard) return;
+  if (SkillButtonID != kGuardSkillID) return;
   if (!BPConditionScript) {
     Player = game().FindWithTag("Player");
     BPConditionScript = Player ? Player->GetComponent<BPCondition>() : nullptr;

@@ -23,6 +23,9 @@ namespace mikiri {
 namespace {
 
 constexpr const char* kMonsterTemplatePath = "Prefabs/Monster/Doragon";
+// The template's own picture, worn by a monster the spawn table gives none (the
+// demonstration's fifth).
+constexpr const char* kMonsterTemplateArt = "Enemy/Doragon";
 constexpr float kDeathSeconds = 1.0f;
 
 AnimKey Key(float t, Vec3 offset = {}, Color tint = {}) {
@@ -56,6 +59,7 @@ void BuildMonster(SceneObject& root) {
   SceneObject& sprite = root.AddChild("Sprite");
   sprite.localPosition = {0, 0, 0};
   auto& renderer = sprite.AddComponent<SpriteRenderer>();
+  renderer.sprite = Sprite{kMonsterTemplateArt, "Doragon"};
   renderer.size = {3, 3};
   renderer.flipX = true;  // faces the player, on its left
   renderer.sortingOrder = 5;
@@ -84,8 +88,15 @@ void BuildMonster(SceneObject& root) {
   anim.AddState(MakeAnimState("Death", kDeathSeconds, false, "",
                               {Key(0), Key(kDeathSeconds, {0.5f, -0.5f, 0}, {1, 1, 1, 0})},
                               {Event(kDeathSeconds, [&status] { status.EnemyDestroy(); })}));
-  for (const char* trigger : {"EATK", "EATK1", "EATK2", "EATK3", "Death"})
-    anim.AddTransition(OnTrigger(trigger));
+  // Death is final: no trigger leads out of it, so its end always removes the monster.
+  const char* const alive[] = {"Idle", "EATK", "EATK1", "EATK2", "EATK3"};
+  for (const char* from : alive) {
+    for (const char* trigger : {"EATK", "EATK1", "EATK2", "EATK3", "Death"}) {
+      AnimTransition t = OnTrigger(trigger);
+      t.from = from;
+      anim.AddTransition(std::move(t));
+    }
+  }
   anim.SetDefaultState("Idle");
 }
 

@@ -20,6 +20,7 @@
 #include "player/BPCondition.h"
 #include "player/BPoolManaged.h"
 #include "player/BShadow.h"
+#include "scenes/UiKit.h"
 
 namespace mikiri {
 
@@ -28,13 +29,12 @@ namespace {
 // ---- pooled items ----
 
 void BuildDamageNumber(SceneObject& root) {
-  auto& rt = root.AddComponent<RectTransform>();
-  rt.sizeDelta = {120, 40};
-  auto& text = root.AddComponent<Text>();
-  text.fontSize = 28;
-  text.fontStyle = FontStyle::Bold;
-  text.color = Color::Rgb(0xfff4d0);
-  text.outline = Color::Rgb(0x301000);
+  // Placed over the monster by the number itself.
+  ui::Place(root, {ui::Anchor::Center, {0, 0}, {120, 40}});
+  ui::TextStyle style = ui::Bold(28);
+  style.color = Color::Rgb(0xfff4d0);
+  style.outline = Color::Rgb(0x301000);
+  ui::AddText(root, "", style);
   root.AddComponent<BPATKDamageTx>();
 }
 
@@ -164,7 +164,13 @@ class StrikeOnPlay : public Behaviour {
     const bool began = emitting && (!wasEmitting_ || t < lastTime_);
     wasEmitting_ = emitting;
     lastTime_ = t;
-    if (began) animator_->Play("Strike");
+    if (began) {
+      // Asked for one blow: the action's own, without the series after it.
+      const bool once =
+          animator_->IsTriggerSet(kStrikeOnceTrigger) && animator_->HasState("StrikeOnce");
+      animator_->ResetTrigger(kStrikeOnceTrigger);
+      animator_->Play(once ? "StrikeOnce" : "Strike");
+    }
   }
 
   void Open(bool open) {
@@ -223,6 +229,19 @@ void AddStrikes(SceneObject& effect, SceneObject& striking, const Strikes& strik
                              driver->Disarm();
                            }});
   anim.AddState(strike);
+  if (strikes.armedByAction) {
+    // A single blow: the area opens for the blow the action armed, then closes.
+    AnimState once;
+    once.name = "StrikeOnce";
+    once.next = "Idle";
+    once.length = strikes.closeAfter;
+    once.events.push_back({0, [driver] { driver->Open(true); }});
+    once.events.push_back({once.length, [driver] {
+                             driver->Open(false);
+                             driver->Disarm();
+                           }});
+    anim.AddState(once);
+  }
   anim.SetDefaultState("Idle");
 }
 

@@ -42,8 +42,8 @@ TEST(BattleSetUp, BuildsTheFieldFromTheSave) {
   auto& v = g.slots();
   const int32_t skills[] = {3, 26, 17, 99};  // 99: a save edited by hand
   const int32_t buffs[] = {21, 24, 7};
-  for (int i = 0; i < 4; ++i) v[34 + i] = skills[i];
-  for (int i = 0; i < 3; ++i) v[38 + i] = buffs[i];
+  for (int i = 0; i < 4; ++i) v[kFirstSkillSlot + i] = skills[i];
+  for (int i = 0; i < 3; ++i) v[kFirstPanelSlot + i] = buffs[i];
   g.Start(12, 2);
   BOperation& op = g.op();
 
@@ -61,7 +61,8 @@ TEST(BattleSetUp, BuildsTheFieldFromTheSave) {
     EXPECT_EQ(panel->GetComponent<BFloorBuff>()->FloorBuffID, buffs[i]);
     auto* sprite = panel->GetComponent<SpriteRenderer>();
     EXPECT_EQ(sprite->size, (Vec2{2, 2}));
-    const std::string icon = buffs[i] < 32 ? Skills[static_cast<size_t>(buffs[i])].TexturePath : "";
+    const std::string icon =
+        buffs[i] < 32 ? SkillCatalogue()[static_cast<size_t>(buffs[i])].TexturePath : "";
     EXPECT_EQ(sprite->sprite.path, icon);
   }
 
@@ -77,7 +78,7 @@ TEST(BattleSetUp, BuildsTheFieldFromTheSave) {
     EXPECT_EQ(ids[i], skills[i]);
     EXPECT_EQ(button->GetComponent<RectTransform>()->anchoredPosition, places[i]);
     const std::string icon =
-        skills[i] < 32 ? Skills[static_cast<size_t>(skills[i])].TexturePath : "";
+        skills[i] < 32 ? SkillCatalogue()[static_cast<size_t>(skills[i])].TexturePath : "";
     for (const char* part : {"Image", "HydeImage"})
       EXPECT_EQ(button->Find(part)->GetComponent<Image>()->sprite.path, icon) << part;
   }
@@ -131,10 +132,11 @@ TEST(BattleSetUp, BossSkillBonusesOncePerSkill) {
       {{29, 29, 3, 6}, {{29, 10}}, 1, 1, 1, 1.2f, 1},  // two slots, one bonus
       {{28, 31, 25, 6}, {{28, 1}, {31, 10}}, 1, 1, 0.89f, 1, 1},
       {{26, 1, 2, 3}, {{26, 0}}, 1.1f, 1, 1, 1, 1},  // a lesson not yet learned still counts
+      {{28, 1, 2, 3}, {{28, 100}}, 1, 1, 0, 1, 1},   // boss lessons have no cap; the cut stops at 0
   };
   for (const Case& c : cases) {
     BattleGame g;
-    for (size_t i = 0; i < 4; ++i) g.slots()[34 + i] = c.loadout[i];
+    for (size_t i = 0; i < 4; ++i) g.slots()[kFirstSkillSlot + i] = c.loadout[i];
     for (auto [id, level] : c.levels)
       g.save().SaveDataClass.SaveSkillBuff[static_cast<size_t>(id)] = level;
     g.Start(11);
@@ -192,7 +194,7 @@ TEST(MonsterAppear, FourMonstersThenTheBossThenTheClear) {
     SCOPED_TRACE(c.stage);
     for (uint64_t seed : {1, 2, 3}) {
       BattleGame g(seed);
-      g.slots()[0] = 65;  // the last boss comes without its talk here
+      g.slots()[kHighestClearedSlot] = 65;  // the last boss comes without its talk here
       // On difficulty 2 no clear opens a talk: the clear panel follows at once.
       g.Start(c.stage, 2, c.stage == -1 ? 4 : -1);
       BOperation& op = g.op();
@@ -261,7 +263,7 @@ TEST(MonsterAppear, TheTutorialsOneMonsterLeadsToTheClear) {
 
 TEST(MonsterAppear, TheLastBossBeforeItsFirstClear) {
   BattleGame g;
-  g.slots()[0] = 64;
+  g.slots()[kHighestClearedSlot] = 64;
   g.Start(65);
   for (int i = 0; i < 4; ++i) g.RemoveMonster();
   EXPECT_EQ(g.op().MonsterNum, 68);
@@ -275,7 +277,7 @@ TEST(MonsterAppear, TheLastBossBeforeItsFirstClear) {
 
 TEST(MonsterAppear, AfterItsFirstClearTheLastBossComesWithoutTheTalk) {
   BattleGame g;
-  g.slots()[0] = 65;
+  g.slots()[kHighestClearedSlot] = 65;
   g.Start(65);
   for (int i = 0; i < 4; ++i) g.RemoveMonster();
   EXPECT_EQ(g.op().TalkingStage, 0);
@@ -291,13 +293,13 @@ void ClearStage(BattleGame& g) {
 
 TEST(StageClear, RecordsProgressAndShowsThePanel) {
   BattleGame g;
-  g.slots()[0] = 11;
-  g.slots()[42] = 3;
+  g.slots()[kHighestClearedSlot] = 11;
+  g.slots()[kDaiaSlot] = 3;
   g.Start(12, 1);
   ClearStage(g);
-  EXPECT_EQ(g.slots()[0], 12);
-  EXPECT_EQ(g.slots()[4], 2);
-  EXPECT_EQ(g.slots()[42], 4);
+  EXPECT_EQ(g.slots()[kHighestClearedSlot], 12);
+  EXPECT_EQ(g.cap(12), 2);
+  EXPECT_EQ(g.slots()[kDaiaSlot], 4);
   EXPECT_EQ(g.TextOf("StateClearTx"), "ステージクリア！");
   EXPECT_TRUE(g.Shown("CombatAgainButton"));
   EXPECT_FALSE(g.Shown("NextStoryButton"));
@@ -309,8 +311,8 @@ TEST(StageClear, NothingAfterThePlayerFell) {
   for (int i = 0; i < 4; ++i) g.RemoveMonster();
   g.game().FindWithTag("Player")->GetComponent<BPCondition>()->PDead = true;
   g.RemoveMonster();
-  EXPECT_EQ(g.slots()[4], 1);
-  EXPECT_EQ(g.slots()[42], 0);
+  EXPECT_EQ(g.cap(12), 1);
+  EXPECT_EQ(g.slots()[kDaiaSlot], 0);
   EXPECT_FALSE(g.Shown("BClearPanel"));
 }
 
@@ -318,11 +320,11 @@ TEST(StageClear, TowerRecordAndTheNextFloor) {
   const std::pair<int, bool> floors[] = {{8, true}, {3, false}};
   for (auto [floor, record] : floors) {
     BattleGame g;
-    g.tower()[0] = 5;
+    g.tower()[kTowerRecordSlot] = 5;
     g.Start(-1, 1, floor);
     ClearStage(g);
-    EXPECT_EQ(g.tower()[0], record ? floor : 5);
-    EXPECT_EQ(g.slots()[42], record ? 1 : 0);
+    EXPECT_EQ(g.tower()[kTowerRecordSlot], record ? floor : 5);
+    EXPECT_EQ(g.slots()[kDaiaSlot], record ? 1 : 0);
     EXPECT_TRUE(g.Shown("NextStoryButton"));
   }
 }
@@ -338,8 +340,8 @@ TEST(StageClear, ALearnedBossSkillComesFirst) {
   EXPECT_TRUE(g.Shown("BCPanel"));
   EXPECT_TRUE(g.Shown("BCPanelButton"));
   EXPECT_FALSE(g.Shown("BClearPanel"));
-  EXPECT_EQ(g.TextOf("BCPanelTx1"), "獲得スキル　：　" + Skills[27].SkillName);
-  EXPECT_EQ(g.TextOf("BCPanelTx2"), Skills[27].SkillDesc);
+  EXPECT_EQ(g.TextOf("BCPanelTx1"), "獲得スキル　：　" + SkillCatalogue()[27].SkillName);
+  EXPECT_EQ(g.TextOf("BCPanelTx2"), SkillCatalogue()[27].SkillDesc);
   EXPECT_EQ(player->SkillGet, 0);
   g.Tap("BCPanelButton");
   EXPECT_FALSE(g.Shown("BCPanel"));
@@ -363,9 +365,9 @@ TEST(StageClear, AreaBossTalksOpenOnlyOnDifficultyOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.stage << " on " << c.difficulty);
     BattleGame g;
-    g.slots()[1] = c.stage;
-    g.slots()[2] = c.difficulty;
-    g.slots()[static_cast<size_t>(DifficultySlot(c.stage))] = c.difficulty;
+    g.slots()[kStageSelectorSlot] = c.stage;
+    g.slots()[kDifficultySlot] = c.difficulty;
+    g.cap(c.stage) = c.difficulty;
     g.game().LoadSceneNow("Battle");
     auto* player = g.game().FindWithTag("Player")->GetComponent<BPCondition>();
     for (int i = 0; i < 5; ++i) {
@@ -380,15 +382,15 @@ TEST(StageClear, AreaBossTalksOpenOnlyOnDifficultyOne) {
     EXPECT_EQ(g.Shown("Canvas/BTalkingPanel/Sisho"), c.talkPanel);
     EXPECT_EQ(g.Shown("BCPanel"), c.skillPanel);
     EXPECT_EQ(g.Shown("BClearPanel"), c.clearPanel);
-    EXPECT_EQ(g.slots()[static_cast<size_t>(DifficultySlot(c.stage))], c.difficulty + 1);
+    EXPECT_EQ(g.cap(c.stage), c.difficulty + 1);
   }
 }
 
 TEST(StageClear, TheEndingChangesTheMusicAndThinsTheMaster) {
   BattleGame g;
-  g.slots()[0] = 64;
-  g.slots()[1] = 65;
-  g.slots()[2] = 1;
+  g.slots()[kHighestClearedSlot] = 64;
+  g.slots()[kStageSelectorSlot] = 65;
+  g.slots()[kDifficultySlot] = 1;
   g.game().LoadSceneNow("Battle");
   g.op().TalkingCount = 7;
   ClearStage(g);
@@ -410,7 +412,7 @@ TEST(LeavingTheBattle, EachExitWritesBothFiles) {
     const char* button;
     int stage;
     int floorAfter;
-    bool reloads;  // "Battle" again; "Map" does not exist yet and the scene stays
+    bool reloads;  // "Battle" again, else the map
   };
   const Case cases[] = {
       {"TownMoveButton", 12, -1, false},
@@ -430,9 +432,9 @@ TEST(LeavingTheBattle, EachExitWritesBothFiles) {
     // The curtain is up before the scene goes.
     EXPECT_TRUE(g.game().FindWithTag("data")->GetComponent<Load>()->LoadCanvas->activeSelf());
     const SaveData main = g.MainOnDisk();
-    EXPECT_EQ(main.SaveDataValue[33], 777);
-    EXPECT_EQ(main.SaveDataValue[0], std::max(c.stage, 9));
-    EXPECT_EQ(g.SecondOnDisk().InfTower1[1], c.floorAfter);
+    EXPECT_EQ(main.SaveDataValue[kExpSlot], 777);
+    EXPECT_EQ(main.SaveDataValue[kHighestClearedSlot], std::max(c.stage, 9));
+    EXPECT_EQ(g.SecondOnDisk().InfTower1[kTowerFloorSlot], c.floorAfter);
     EXPECT_EQ(g.save().MovieExpUp, 1);
     EXPECT_EQ(g.save().MovieGoldUp, 1);
 
@@ -444,9 +446,11 @@ TEST(LeavingTheBattle, EachExitWritesBothFiles) {
       EXPECT_EQ(g.op().MAppearCount, 1);
       EXPECT_FALSE(g.game().FindWithTag("data")->GetComponent<Load>()->LoadCanvas->activeSelf());
     } else {
-      EXPECT_EQ(g.op().TalkingCount, 12345);
-      ASSERT_EQ(g.errors.size(), 1u);
-      EXPECT_NE(g.errors[0].find("Map"), std::string::npos);
+      // The map's set-up ends by lowering the curtain.
+      EXPECT_EQ(g.game().sceneName(), "Map");
+      EXPECT_EQ(g.game().FindWithTag("BattleOperation"), nullptr);
+      EXPECT_FALSE(g.game().FindWithTag("data")->GetComponent<Load>()->LoadCanvas->activeSelf());
+      EXPECT_TRUE(g.errors.empty()) << g.errors.front();
     }
   }
 }
@@ -458,7 +462,7 @@ TEST(LeavingTheBattle, ASecondTapRunsNoSecondExit) {
   g.op().BNextStoryInterstitial();
   g.op().BNextStoryInterstitial();
   g.op().NextStory();
-  EXPECT_EQ(g.tower()[1], 5);
+  EXPECT_EQ(g.tower()[kTowerFloorSlot], 5);
 }
 
 TEST(LeavingTheBattle, InterstitialsTwiceInFiveUnlessRemovedOrMissing) {
@@ -512,12 +516,12 @@ TEST(LeavingTheBattle, AnInterstitialHoldsTheExitUntilItCloses) {
   }
   ASSERT_EQ(ads.interstitialsShown, 1);
   EXPECT_EQ(ads.InterstitialType, 3);
-  EXPECT_EQ(g.tower()[1], 4) << "the floor moves only when the advert closes";
+  EXPECT_EQ(g.tower()[kTowerFloorSlot], 4) << "the floor moves only when the advert closes";
   g.game().Step();
   EXPECT_EQ(g.game().sceneName(), "Battle");
   EXPECT_EQ(g.op().MAppearCount, 5) << "still the cleared battle";
   EXPECT_TRUE(ads.InterstitialClosed());
-  EXPECT_EQ(g.SecondOnDisk().InfTower1[1], 5);
+  EXPECT_EQ(g.SecondOnDisk().InfTower1[kTowerFloorSlot], 5);
 }
 
 // ---- video, pause ----
@@ -614,7 +618,7 @@ namespace {
 // director for the next, until the clear.
 TEST(BattleFlow, EachDefeatBringsTheNextMonsterUntilTheClear) {
   BattleGame g;
-  g.slots()[0] = 10;
+  g.slots()[kHighestClearedSlot] = 10;
   g.Start(11, 1);
   g.game().Step();
   auto* player = g.game().FindWithTag("Player")->GetComponent<BPCondition>();
@@ -636,11 +640,11 @@ TEST(BattleFlow, EachDefeatBringsTheNextMonsterUntilTheClear) {
   EXPECT_EQ(g.op().MAppearCount, 5);
   EXPECT_EQ(g.game().FindWithTag("Enemy"), nullptr);
   EXPECT_TRUE(g.Shown("BClearPanel"));
-  EXPECT_EQ(g.slots()[0], 11);
-  EXPECT_EQ(g.slots()[3], 2);
+  EXPECT_EQ(g.slots()[kHighestClearedSlot], 11);
+  EXPECT_EQ(g.cap(11), 2);
   EXPECT_GT(g.status().exp, expBefore);
   g.Tap("TownMoveButton");
-  EXPECT_EQ(g.MainOnDisk().SaveDataValue[33], g.status().exp);
+  EXPECT_EQ(g.MainOnDisk().SaveDataValue[kExpSlot], g.status().exp);
 }
 
 }  // namespace
@@ -660,7 +664,7 @@ TEST(BattleFlow, AfterTheFallTheExitsStillLeave) {
   EXPECT_TRUE(g.Shown("TownMoveButton"));
   EXPECT_TRUE(g.Shown("CombatAgainButton"));
   EXPECT_FALSE(g.Shown("NextStoryButton"));
-  EXPECT_EQ(g.slots()[0], 9) << "no clear was recorded";
+  EXPECT_EQ(g.slots()[kHighestClearedSlot], 9) << "no clear was recorded";
   g.Tap("CombatAgainButton");
   g.game().Step();
   EXPECT_EQ(g.op().MAppearCount, 1);

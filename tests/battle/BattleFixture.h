@@ -67,6 +67,8 @@ struct BattleGame {
   SaveJson& save() { return *game().FindWithTag("data")->GetComponent<SaveJson>(); }
   std::vector<int32_t>& slots() { return save().SaveDataClass.SaveDataValue; }
   std::vector<int32_t>& tower() { return save().SaveDataClassVer1.InfTower1; }
+  // The highest difficulty unlocked on a campaign stage.
+  int32_t& cap(int stage) { return slots().at(static_cast<size_t>(StageCapSlot(stage))); }
   BOperation& op() { return *game().FindWithTag("BattleOperation")->GetComponent<BOperation>(); }
   PStatus& status() { return *game().FindWithTag("Player")->GetComponent<PStatus>(); }
 
@@ -74,9 +76,9 @@ struct BattleGame {
 
   // What the map does before a battle, then the switch.
   void Start(int stage, int difficulty = 1, int floor = -1) {
-    slots()[1] = stage;
-    slots()[2] = difficulty;
-    tower()[1] = floor;
+    slots()[kStageSelectorSlot] = stage;
+    slots()[kDifficultySlot] = difficulty;
+    tower()[kTowerFloorSlot] = floor;
     game().LoadSceneNow("Battle");
   }
 

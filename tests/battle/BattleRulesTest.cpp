@@ -19,16 +19,6 @@ TEST(BattleRules, StagePowerUpFollowsTheStageWithinItsArea) {
     EXPECT_EQ(StagePowerUp(other), 0) << other;
 }
 
-TEST(BattleRules, DifficultySlotOfEveryCampaignStage) {
-  int expected = 3;
-  for (int area = 1; area <= 6; ++area)
-    for (int stage = 1; stage <= 5; ++stage)
-      EXPECT_EQ(DifficultySlot(area * 10 + stage), expected++);
-  EXPECT_EQ(expected, 33);  // slots 3 to 32, nothing beyond
-  for (int other : {9, -1, -2, 0, 10, 16, 19, 20, 66, 70, 71, 99})
-    EXPECT_EQ(DifficultySlot(other), -1) << other;
-}
-
 TEST(BattleRules, OneMoreStopsAtTheLargestValue) {
   EXPECT_EQ(OneMore(0), 1);
   EXPECT_EQ(OneMore(-1), 0);
@@ -38,7 +28,7 @@ TEST(BattleRules, OneMoreStopsAtTheLargestValue) {
 struct ClearCase {
   const char* what;
   int stage, difficulty, slotBefore, highestBefore;
-  int floor, record;  // InfTower1[1], InfTower1[0]
+  int floor, record;  // tower floor and tower record
   // Expected afterwards.
   int slotAfter, highestAfter, recordAfter, daiaGained, talk;
 };
@@ -67,29 +57,31 @@ TEST(BattleRules, RecordClear) {
   for (const ClearCase& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<int32_t> v = NewGameSaveDataValue();
-    std::vector<int32_t> tower = {c.record, c.floor};
-    v[1] = c.stage;
-    v[2] = c.difficulty;
-    v[0] = c.highestBefore;
-    v[42] = 5;
-    const int32_t slot = DifficultySlot(c.stage);
+    std::vector<int32_t> tower(kInfTowerSlots);
+    tower[kTowerRecordSlot] = c.record;
+    tower[kTowerFloorSlot] = c.floor;
+    v[kStageSelectorSlot] = c.stage;
+    v[kDifficultySlot] = c.difficulty;
+    v[kHighestClearedSlot] = c.highestBefore;
+    v[kDaiaSlot] = 5;
+    const int32_t slot = StageCapSlot(c.stage);
     if (slot >= 0) v[static_cast<size_t>(slot)] = c.slotBefore;
     const std::vector<int32_t> before = v;
 
     const ClearRecord r = RecordClear(v, tower);
-    EXPECT_EQ(v[0], c.highestAfter);
+    EXPECT_EQ(v[kHighestClearedSlot], c.highestAfter);
     if (slot >= 0) {
       EXPECT_EQ(v[static_cast<size_t>(slot)], c.slotAfter);
     }
-    EXPECT_EQ(tower[0], c.recordAfter);
-    EXPECT_EQ(tower[1], c.floor);
-    EXPECT_EQ(v[42], 5 + c.daiaGained);
+    EXPECT_EQ(tower[kTowerRecordSlot], c.recordAfter);
+    EXPECT_EQ(tower[kTowerFloorSlot], c.floor);
+    EXPECT_EQ(v[kDaiaSlot], 5 + c.daiaGained);
     EXPECT_EQ(r.talk, c.talk);
     EXPECT_EQ(r.unlocked, slot >= 0 && c.slotAfter != c.slotBefore);
     EXPECT_EQ(r.towerRecord, c.recordAfter != c.record);
     // Nothing else in the record moves.
-    for (size_t i = 3; i < v.size(); ++i)
-      if (i != static_cast<size_t>(slot) && i != 42) {
+    for (size_t i = kFirstStageCapSlot; i < v.size(); ++i)
+      if (i != static_cast<size_t>(slot) && i != kDaiaSlot) {
         EXPECT_EQ(v[i], before[i]) << "slot " << i;
       }
   }
@@ -97,12 +89,14 @@ TEST(BattleRules, RecordClear) {
 
 TEST(BattleRules, ClearDaiaNeverWraps) {
   std::vector<int32_t> v = NewGameSaveDataValue();
-  std::vector<int32_t> tower = {0, 1};
-  v[1] = -1;
-  v[42] = std::numeric_limits<int32_t>::max();
+  std::vector<int32_t> tower(kInfTowerSlots);
+  tower[kTowerRecordSlot] = 0;
+  tower[kTowerFloorSlot] = 1;
+  v[kStageSelectorSlot] = -1;
+  v[kDaiaSlot] = std::numeric_limits<int32_t>::max();
   RecordClear(v, tower);
-  EXPECT_EQ(v[42], std::numeric_limits<int32_t>::max());
-  EXPECT_EQ(tower[0], 1);
+  EXPECT_EQ(v[kDaiaSlot], std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(tower[kTowerRecordSlot], 1);
 }
 
 TEST(BattleRules, ClearTalkOpeningLines) {

@@ -12,9 +12,9 @@ using test::BattleGame;
 // The panels of a real battle, with chosen buffs and levels.
 struct FloorBuffBattle : BattleGame {
   FloorBuffBattle(int a, int c, int b, std::vector<std::pair<int, int>> levels = {}) {
-    slots()[38] = a;
-    slots()[39] = c;
-    slots()[40] = b;
+    slots()[kPanelASlot] = a;
+    slots()[kPanelCSlot] = c;
+    slots()[kPanelBSlot] = b;
     for (auto [id, level] : levels)
       save().SaveDataClass.SaveSkillBuff[static_cast<size_t>(id)] = level;
     Start(11);

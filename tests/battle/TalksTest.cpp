@@ -72,7 +72,7 @@ struct TalkGame : test::BattleGame {
   }
   // A first clear of an area boss on difficulty 1, its stages' unlock slot at 1.
   void ClearFirstTime(int stage) {
-    slots()[static_cast<size_t>(DifficultySlot(stage))] = 1;
+    cap(stage) = 1;
     Start(stage, 1);
     game().Step();
     for (int i = 0; i < 5; ++i) Defeat();
@@ -198,7 +198,7 @@ TEST(Tutorial, ANewPlayerTapsThroughToTheClear) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.who);
     TalkGame g(c.seed);
-    ASSERT_EQ(g.slots()[1], 9) << "a new game starts with the tutorial";
+    ASSERT_EQ(g.slots()[kStageSelectorSlot], 9) << "a new game starts with the tutorial";
     g.Start(9);
     g.game().Step();
     const TalkScript& talk = Talk(0);
@@ -279,7 +279,7 @@ TEST(Tutorial, ANewPlayerTapsThroughToTheClear) {
     ASSERT_TRUE(g.Shown("BClearPanel")) << "the training monster still stands";
     EXPECT_EQ(g.TextOf("StateClearTx"), "ステージクリア！");
     EXPECT_TRUE(g.Shown("TownMoveButton"));
-    EXPECT_EQ(g.slots()[0], 9);
+    EXPECT_EQ(g.slots()[kHighestClearedSlot], 9);
   }
 }
 
@@ -377,7 +377,7 @@ TEST(StoryTalks, EachPlaysItsLinesAndWhatGoesWithThem) {
     SCOPED_TRACE(c.stage);
     TalkGame g;
     if (c.stage == 65) {
-      g.slots()[0] = 65;  // here the last boss comes without its own talk
+      g.slots()[kHighestClearedSlot] = 65;  // here the last boss comes without its own talk
     }
     g.ClearFirstTime(c.stage);
     const TalkScript& talk = Talk(c.stage);
@@ -459,8 +459,8 @@ TEST(StoryTalks, TheGrasslandTalkLeadsToTheLesson) {
   EXPECT_EQ(g.TextOf("BCPanelTx1"), kLearnedPanelTitle);
   EXPECT_EQ(g.op().TalkingCount, 15);
   g.TapOn("BCPanelButton");
-  EXPECT_EQ(g.TextOf("BCPanelTx1"), "獲得スキル　：　" + Skills[26].SkillName);
-  EXPECT_EQ(g.TextOf("BCPanelTx2"), Skills[26].SkillDesc);
+  EXPECT_EQ(g.TextOf("BCPanelTx1"), "獲得スキル　：　" + SkillCatalogue()[26].SkillName);
+  EXPECT_EQ(g.TextOf("BCPanelTx2"), SkillCatalogue()[26].SkillDesc);
   EXPECT_FALSE(g.Shown("BClearPanel"));
   g.TapOn("BCPanelButton");
   EXPECT_FALSE(g.Shown("BCPanel"));
@@ -480,8 +480,9 @@ TEST(StoryTalks, ALessonLearnedWithTheClearFollowsTheTalk) {
     if (stage == 25) g.TapOn("TalkEndButton");
     EXPECT_FALSE(g.Shown("BTalkingPanel"));
     EXPECT_TRUE(g.Shown("BCPanel"));
-    EXPECT_EQ(g.TextOf("BCPanelTx1"),
-              "獲得スキル　：　" + Skills[static_cast<size_t>(25 + stage / 10)].SkillName);
+    EXPECT_EQ(
+        g.TextOf("BCPanelTx1"),
+        "獲得スキル　：　" + SkillCatalogue()[static_cast<size_t>(25 + stage / 10)].SkillName);
     EXPECT_FALSE(g.Shown("BClearPanel"));
     g.TapOn("BCPanelButton");
     EXPECT_TRUE(g.Shown("BClearPanel"));
@@ -523,8 +524,8 @@ TEST(StoryTalks, TheReviewRequestAndItsButtons) {
 // follows it, and its clear plays the ending.
 TEST(StoryTalks, TheLastBossTalkThenTheEnding) {
   TalkGame g;
-  g.slots()[0] = 64;
-  g.slots()[static_cast<size_t>(DifficultySlot(65))] = 1;
+  g.slots()[kHighestClearedSlot] = 64;
+  g.cap(65) = 1;
   g.Start(65, 1);
   g.game().Step();
   for (int i = 0; i < 4; ++i) g.Defeat();

@@ -76,9 +76,9 @@ struct Battle : test::DataGame {
 
   explicit Battle(int32_t exp) {
     Boot();
-    save->SaveDataClass.SaveDataValue[33] = exp;
-    save->SaveDataClass.SaveDataValue[41] = 250;
-    save->SaveDataClass.SaveDataValue[42] = 3;
+    save->SaveDataClass.SaveDataValue[kExpSlot] = exp;
+    save->SaveDataClass.SaveDataValue[kGoldSlot] = 250;
+    save->SaveDataClass.SaveDataValue[kDaiaSlot] = 3;
     SceneObject& canvas = game.CreateObject("Canvas");
     canvas.tag = "Canvas";
     canvas.AddComponent<Canvas>();

@@ -68,11 +68,11 @@ TEST(SaveFile, LengthPrefixTakesSevenBitGroups) {
 
 TEST(SaveFile, RoundTripKeepsEveryValue) {
   SaveData d = NewGameSaveData();
-  d.SaveDataValue[0] = 65;
-  d.SaveDataValue[33] = std::numeric_limits<int32_t>::max();
-  d.SaveDataValue[41] = -7;  // other code may overspend; the file keeps what it is given
-  d.SaveDataValue[42] = std::numeric_limits<int32_t>::min();
-  d.SaveDataValue[37] = 31;
+  d.SaveDataValue[kHighestClearedSlot] = 65;
+  d.SaveDataValue[kExpSlot] = std::numeric_limits<int32_t>::max();
+  d.SaveDataValue[kGoldSlot] = -7;  // other code may overspend; the file keeps what it is given
+  d.SaveDataValue[kDaiaSlot] = std::numeric_limits<int32_t>::min();
+  d.SaveDataValue[kFirstSkillSlot + 3] = 31;
   d.SaveSkillBuff[31] = 11;
   d.Difficulty = 0;
   const auto main = DecodeSaveData(EncodeSaveData(d));
@@ -204,8 +204,8 @@ TEST(SaveFile, GapsAreFilledFromANewGame) {
       {"empty values", R"({"SaveDataValue":[]})", [](SaveData&) {}},
       {"long values, the extra dropped", "{\"SaveDataValue\":" + long45Json + "}",
        [](SaveData& d) {
-         d.SaveDataValue.assign(43, 2);  // loadout ids 2 are sound skills and buffs
-         d.SaveDataValue[33] = 10;       // experience 2 is below a new game's
+         d.SaveDataValue.assign(43, 2);   // loadout ids 2 are sound skills and buffs
+         d.SaveDataValue[kExpSlot] = 10;  // experience 2 is below a new game's
        }},
       {"short buffs", R"({"SaveSkillBuff":[0,5]})", [](SaveData& d) { d.SaveSkillBuff[1] = 5; }},
       {"long buffs",
@@ -214,12 +214,18 @@ TEST(SaveFile, GapsAreFilledFromANewGame) {
       {"equipped ids outside the catalogue",
        R"({"SaveDataValue":[9,9,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,10,32,0,31,-1,2147483647,-2147483648,99,100,0]})",
        [](SaveData& d) {
-         d.SaveDataValue[35] = 0;   // 0 and 31 are the edges of the catalogue: kept
-         d.SaveDataValue[36] = 31;  // the rest take the new-game loadout
+         d.SaveDataValue[kFirstSkillSlot + 1] = 0;   // 0 and 31 are the edges of the catalogue:
+         d.SaveDataValue[kFirstSkillSlot + 2] = 31;  // kept; the rest take the new-game loadout
        }},
       {"experience below a new game's",
        R"({"SaveDataValue":[9,9,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,9,1,17,3,6,18,19,18,100,0]})",
        [](SaveData&) {}},
+      {"skill levels below 0, read as not owned",
+       R"({"SaveSkillBuff":[0,-1000,1,1,0,0,1,0,0,0,0,0,0,0,0,0,0,-1,1,-2147483648,1,0,0,0,0,0,0,0,0,0,0,12]})",
+       [](SaveData& d) {
+         d.SaveSkillBuff[1] = d.SaveSkillBuff[17] = d.SaveSkillBuff[19] = 0;
+         d.SaveSkillBuff[31] = 12;  // a boss skill taught again and again rises past 10: kept
+       }},
       {"negative experience",
        R"({"SaveDataValue":[9,9,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,-40,1,17,3,6,18,19,18,100,0]})",
        [](SaveData&) {}},

@@ -1,6 +1,7 @@
 #include "data/SaveJson.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -8,7 +9,6 @@
 #include <vector>
 
 #include "data/DataFixture.h"
-#include "data/Skills.h"
 
 namespace mikiri {
 namespace {
@@ -17,12 +17,12 @@ using test::DataGame;
 
 SaveData Progress() {
   SaveData d = NewGameSaveData();
-  d.SaveDataValue[0] = 34;
-  d.SaveDataValue[1] = 33;
-  d.SaveDataValue[33] = 5000;
-  d.SaveDataValue[34] = 16;
-  d.SaveDataValue[41] = 1234;
-  d.SaveDataValue[42] = 56;
+  d.SaveDataValue[kHighestClearedSlot] = 34;
+  d.SaveDataValue[kStageSelectorSlot] = 33;
+  d.SaveDataValue[kExpSlot] = 5000;
+  d.SaveDataValue[kFirstSkillSlot] = 16;
+  d.SaveDataValue[kGoldSlot] = 1234;
+  d.SaveDataValue[kDaiaSlot] = 56;
   d.SaveSkillBuff[16] = 3;
   return d;
 }
@@ -36,7 +36,7 @@ const std::string kGarbage = "definitely not a save file";
 TEST(SaveStore, OpeningReadsOrCreatesBothFiles) {
   const SaveDataVer1 tower{{5, 3}, 17};
   SaveData gaps = NewGameSaveData();
-  gaps.SaveDataValue[41] = 777;
+  gaps.SaveDataValue[kGoldSlot] = 777;
   // The stored array stops before the loadout: the rest comes from a new game.
   const std::string shortMain = WrapSaveText(
       R"({"SaveDataValue":[9,9,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,10,1,17,3,6,18,19,18,777]})");
@@ -89,7 +89,6 @@ TEST(SaveStore, OpeningReadsOrCreatesBothFiles) {
     EXPECT_EQ(s.MovieExpUp, 1);
     EXPECT_EQ(s.MovieGoldUp, 1);
     EXPECT_EQ(s.IncorrectAudio, g.game.Find("Main Camera/Incorrect")->GetComponent<AudioSource>());
-    EXPECT_EQ(Skills.size(), 32u);
   }
 }
 
@@ -147,7 +146,7 @@ TEST(SaveStore, RetryPlaysTheErrorSoundAndAsksAgainWhileStillDamaged) {
   EXPECT_FALSE(g.PromptShown());
   EXPECT_FALSE(g.save->SaveBreak);
   EXPECT_EQ(g.save->SaveDataClass, Progress());
-  g.save->SaveDataClass.SaveDataValue[41] = 1;
+  g.save->SaveDataClass.SaveDataValue[kGoldSlot] = 1;
   EXPECT_TRUE(g.save->Save(g.save->SaveDataClass));
   EXPECT_EQ(DataGame::Read(g.MainPath()), EncodeSaveData(g.save->SaveDataClass));
 }
@@ -168,6 +167,40 @@ TEST(SaveStore, DamagedFileIsLeftAloneUntilReset) {
   EXPECT_EQ(g.errors.size(), 1u);
   g.save->SaveBreakY();
   EXPECT_EQ(DataGame::Read(g.MainPath()), EncodeSaveData(NewGameSaveData()));
+}
+
+TEST(SaveStore, AFileThatCannotBeLookedAtIsDamagedNotMissing) {
+  namespace fs = std::filesystem;
+  // Each makes the main file's path fail to open for another reason than its absence; a new
+  // game written there would replace whatever the player's save really is.
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& path);
+  };
+  const Case cases[] = {
+      {"a loop of links",
+       [](const std::string& p) {
+         fs::create_symlink(p + ".b", p);
+         fs::create_symlink(p, p + ".b");
+       }},
+      {"a link to a missing file",
+       [](const std::string& p) { fs::create_symlink(p + ".elsewhere", p); }},
+      {"a named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DataGame g;
+    c.make(g.MainPath());
+    DataGame::Write(g.SecondPath(), EncodeSaveDataVer1({{3, -1}, 12}));
+    g.Boot();
+    EXPECT_TRUE(g.save->SaveBreak);
+    EXPECT_TRUE(g.PromptShown());
+    EXPECT_EQ(g.storage.writes, 0);  // nothing written until the player chooses
+    EXPECT_EQ(g.errors.size(), 1u);
+    EXPECT_EQ(g.save->SaveDataClassVer1, (SaveDataVer1{{3, -1}, 12}));
+    EXPECT_FALSE(g.save->Save(g.save->SaveDataClass));
+    EXPECT_NE(fs::symlink_status(g.MainPath()).type(), fs::file_type::regular);
+  }
 }
 
 TEST(SaveStore, NewGameLeavesTheAdvertCounter) {
@@ -231,6 +264,38 @@ TEST(SaveStore, WriteFailuresAreLoggedAndPlayGoesOn) {
   }
 }
 
+TEST(SaveStore, AFailedWriteTellsThePlayerOncePerRun) {
+  const auto notice = [](DataGame& g) { return g.data->Find("SaveFailTxCanvas"); };
+  {
+    SCOPED_TRACE("writes that work say nothing");
+    DataGame g;
+    g.Boot();
+    EXPECT_TRUE(g.save->Save(g.save->SaveDataClass));
+    EXPECT_FALSE(notice(g)->activeSelf());
+  }
+  DataGame g;
+  g.storage.failWrites = true;  // as in a read-only data directory
+  g.Boot();                     // the new game cannot be written
+  ASSERT_TRUE(notice(g)->activeSelf());
+  const std::string text = g.data->Find("SaveFailTx")->GetComponent<Text>()->text;
+  EXPECT_NE(text.find("保存できません"), std::string::npos) << text;
+  EXPECT_NE(text.find(g.dir.str()), std::string::npos) << text;
+  EXPECT_FALSE(g.PromptShown());  // nothing to choose: play goes on
+
+  // It goes after a few seconds, even with the game stopped, and does not come back.
+  g.game.SetTimeScale(0);
+  g.game.Steps(static_cast<int>(SaveJson::kSaveFailNoticeSeconds * 60) + 1);
+  EXPECT_FALSE(notice(g)->activeSelf());
+  g.game.SetTimeScale(1);
+  g.save->SaveDataClass.SaveDataValue[41] = 777;
+  EXPECT_FALSE(g.save->Save(g.save->SaveDataClass));
+  EXPECT_FALSE(g.save->SaveVer1(g.save->SaveDataClassVer1));
+  g.game.Step();
+  EXPECT_FALSE(notice(g)->activeSelf());
+  EXPECT_EQ(g.save->SaveDataClass.SaveDataValue[41], 777);  // kept in memory
+  EXPECT_EQ(g.errors.size(), 4u);                           // each failure is logged
+}
+
 TEST(SaveStore, PromptCoversTheSceneBeneath) {
   for (bool damaged : {false, true}) {
     SCOPED_TRACE(damaged ? "damaged" : "sound");
@@ -249,20 +314,17 @@ TEST(SaveStore, PromptCoversTheSceneBeneath) {
   }
 }
 
-TEST(SaveStore, LivesAcrossScenesAndFillsTheCatalogueOnce) {
+TEST(SaveStore, LivesAcrossScenes) {
   DataGame g;
   g.Boot();
-  g.save->SaveDataClass.SaveDataValue[41] = 999;
+  g.save->SaveDataClass.SaveDataValue[kGoldSlot] = 999;
   g.game.LoadSceneNow("Other");
   EXPECT_EQ(g.game.FindWithTag("data"), g.data);
-  EXPECT_EQ(g.save->SaveDataClass.SaveDataValue[41], 999);
+  EXPECT_EQ(g.save->SaveDataClass.SaveDataValue[kGoldSlot], 999);
   // The title's camera and its error sound are gone; a retry must not reach for them.
   g.save->SaveBreakN();
   EXPECT_TRUE(g.audio.Take().empty());
   EXPECT_FALSE(g.PromptShown());
-  DataGame again;
-  again.Boot();
-  EXPECT_EQ(Skills.size(), 32u);
 }
 
 }  // namespace

@@ -8,11 +8,11 @@ namespace mikiri {
 namespace {
 
 TEST(Skills, CatalogueHasEveryEntryAtItsId) {
-  Skills.clear();
-  SetSkill();
-  ASSERT_EQ(Skills.size(), 32u);
-  for (size_t i = 0; i < Skills.size(); ++i) {
-    const SkillData& s = Skills[i];
+  const std::span<const SkillData> skills = SkillCatalogue();
+  ASSERT_EQ(skills.size(), 32u);
+  for (size_t i = 0; i < skills.size(); ++i) {
+    const SkillData& s = skills[i];
+    EXPECT_EQ(FindSkill(static_cast<int32_t>(i)), &s);
     EXPECT_EQ(s.SkillID, static_cast<int32_t>(i));
     EXPECT_EQ(s.SPCost, 0.f) << i;
     EXPECT_EQ(s.ATKUP, 1.f) << i;
@@ -30,9 +30,14 @@ TEST(Skills, CatalogueHasEveryEntryAtItsId) {
   }
 }
 
+TEST(Skills, AnIdOutsideTheCatalogueFindsNothing) {
+  for (int32_t id : {-1, -4, 32, 99}) EXPECT_EQ(FindSkill(id), nullptr) << id;
+  // The same table every time: nothing refills or copies it.
+  EXPECT_EQ(SkillCatalogue().data(), SkillCatalogue().data());
+}
+
 TEST(Skills, EntriesReadAsWritten) {
-  Skills.clear();
-  SetSkill();
+  const std::span<const SkillData> skills = SkillCatalogue();
   struct Row {
     int id;
     int type;
@@ -55,24 +60,24 @@ TEST(Skills, EntriesReadAsWritten) {
       {31, 3, "師匠", "SkillIcon/DarknessSkill", 30},  // its help text says 60
   };
   for (const Row& r : rows) {
-    const SkillData& s = Skills[r.id];
+    const SkillData& s = skills[r.id];
     EXPECT_EQ(s.SkillType, r.type) << r.id;
     EXPECT_EQ(s.SkillName, r.name) << r.id;
     EXPECT_EQ(s.TexturePath, r.icon) << r.id;
     EXPECT_EQ(s.CoolTime, r.coolTime) << r.id;
   }
-  EXPECT_EQ(Skills[0].SkillDesc, "NoSkill");
-  EXPECT_EQ(Skills[1].SkillDesc,
+  EXPECT_EQ(skills[0].SkillDesc, "NoSkill");
+  EXPECT_EQ(skills[1].SkillDesc,
             "最前列に移動して攻撃する\r\nLvが上がるごとにクールタイム減少\r\nダメージ倍率:50%\r\n"
             "消費スタミナ:20\r\nクールタイム:5秒\r\nMaxLvクールタイム:3秒");
-  EXPECT_EQ(Skills[17].SkillDesc,
+  EXPECT_EQ(skills[17].SkillDesc,
             "ガードする\r\nLvが上がるごとにダメージカット率UP\r\nダメージカット率:30%\r\n"
             "MaxLvダメージカット率:50%");
-  EXPECT_EQ(Skills[24].SkillDesc,
+  EXPECT_EQ(skills[24].SkillDesc,
             "HPを一度だけ回復する\r\nLvが上がるごとに回復量UP\r\n回復量:50%\r\nMaxLv回復量:100%");
-  EXPECT_EQ(Skills[25].SkillDesc,
+  EXPECT_EQ(skills[25].SkillDesc,
             "HPを回復する\r\nLvが上がるごとに回復量UP\r\n回復量:20%\r\nMaxLv回復量:50%");
-  EXPECT_EQ(Skills[31].SkillDesc,
+  EXPECT_EQ(skills[31].SkillDesc,
             "闇ステージのボススキルを発動する\r\nLvが上がるごとにダメージUP\r\nダメージ倍率:1000%"
             "\r\n消費スタミナ:50\r\nクールタイム:60秒\r\nMaxLvダメージ倍率:1500%");
 }

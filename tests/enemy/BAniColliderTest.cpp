@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "data/Skills.h"
 #include "enemy/EnemyFixture.h"
 #include "player/BPATKDamageTx.h"
 
@@ -19,12 +18,12 @@ struct HitGame : EnemyGame {
   TriggerArea* monsterBody = nullptr;
   BPoolManaged* pool = nullptr;
 
-  explicit HitGame(std::string name = "Claw") : EnemyGame(0) {
+  HitGame() : EnemyGame(0) {
     enemy->ESPEED = 0;
     enemy->EATK = 20;
     status->HP = status->NHP = 100;
     status->GuardDamageCut = status->BuffDamageCut = status->SkillDamageCut = 1;
-    claw = &game.CreateObject(std::move(name));
+    claw = &game.CreateObject("Claw");
     claw->localPosition = {0, -40, 0};
     claw->AddComponent<TriggerArea>();
     hit = &claw->AddComponent<BAniCollider>();
@@ -81,6 +80,23 @@ TEST(BAniColliderTest, DamageFactorsMultiplyInOrder) {
   EXPECT_FALSE(air.pc->PAniDMOn);
 }
 
+// However the factors on damage taken came to be below 0 (a guard level or a lesson beyond
+// what the gacha gives, read from the save), a hit takes nothing and adds nothing.
+TEST(BAniColliderTest, AHitNeverHeals) {
+  for (float below : {-0.3f, -2.f}) {
+    SCOPED_TRACE(below);
+    for (float PStatus::*factor : {&PStatus::GuardDamageCut, &PStatus::SkillDamageCut}) {
+      HitGame g;
+      g.status->NHP = 60;
+      g.status->*factor = below;
+      g.hit->OnTriggerEnter(*g.playerBody);
+      EXPECT_FLOAT_EQ(g.hit->DamageValue, 0);
+      EXPECT_FLOAT_EQ(g.status->NHP, 60);
+      EXPECT_EQ(g.HpText(), "60 / 100");
+    }
+  }
+}
+
 TEST(BAniColliderTest, HitDuringAStepIsTheInvincibleCounter) {
   struct Case {
     const char* handler;
@@ -130,17 +146,15 @@ TEST(BAniColliderTest, HitPointTextAndTheFall) {
 }
 
 TEST(BAniColliderTest, PlayerHitOnTheMonster) {
-  HitGame g;  // the store has filled the catalogue
-  ASSERT_GT(Skills.size(), 2u);
-  const std::vector<SkillData> saved = Skills;
-  Skills[1].ATKUP = 1.2f;
-  Skills[2].ATKUP = 1.1f;
-  g.save->SaveDataClass.SaveDataValue[34] = 0;
-  g.save->SaveDataClass.SaveDataValue[35] = 1;
-  g.save->SaveDataClass.SaveDataValue[36] = 2;
+  HitGame g;
+  g.save->SaveDataClass.SaveDataValue[kFirstSkillSlot] = 0;
+  g.save->SaveDataClass.SaveDataValue[kFirstSkillSlot + 1] = 1;
+  g.save->SaveDataClass.SaveDataValue[kFirstSkillSlot + 2] = 2;
   g.hit->Awake();  // reads the equipped skills, as a hit box made now would
-  Skills = saved;
-  EXPECT_FLOAT_EQ(g.hit->SumSkillATUP, 1.2f);
+  // Every catalogue entry is neutral; which slots count and how is the loadout's rule
+  // (LoadoutTest). Here a factor of 1.2 multiplies the hit.
+  EXPECT_FLOAT_EQ(g.hit->SumSkillATUP, 1);
+  g.hit->SumSkillATUP = 1.2f;
   g.status->SumATK = 10;
   g.hit->magnification = 1.5f;
   g.enemy->EHP = 50;
@@ -196,14 +210,6 @@ TEST(BAniColliderTest, EveryNumberBusyStillHurts) {
   for (SceneObject* item : g.pool->PoolDMTx) item->SetActive(true);
   g.hit->OnTriggerEnter(*g.playerBody);
   EXPECT_FLOAT_EQ(g.status->NHP, 80);
-}
-
-TEST(BAniColliderTest, AFireBallIsSpentByWhatItTouches) {
-  HitGame g("FireBall");
-  SceneObject& other = g.game.CreateObject("Wall");
-  g.hit->OnTriggerEnter(other.AddComponent<TriggerArea>());
-  g.game.Step();
-  EXPECT_EQ(g.game.Find("FireBall", true), nullptr);
 }
 
 TEST(BAniColliderTest, RealContactsCountOncePerArming) {

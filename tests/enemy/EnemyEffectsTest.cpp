@@ -188,6 +188,29 @@ TEST_P(EveryAttackOfAKind, IsReadableAndCounterable) {
   }
 }
 
+// An effect and its hit box belong to the monster's slot and serve every attack of it:
+// nothing spends a hit box on its first touch. The Volcano's fire ball, thrown twice at a
+// player resting under it, strikes both times with the same hit box.
+TEST(EnemyEffectsTest, AFireBallStrikesAgainOnTheNextThrow) {
+  constexpr int kFireBallThrower = 20;
+  ASSERT_EQ(FindEnemyAttackRow(kFireBallThrower)->effect[1], EffectLoader::SetFireBall);
+  EnemyGame g(kFireBallThrower);
+  g.enemy->ESPEED = 0;
+  g.GoTo(kCPanelX);
+  g.status->HP = g.status->NHP = 10000;
+  BAniCollider* box = g.enemy->ES2BAniColliderScript;
+  ASSERT_NE(box, nullptr);
+  const int steps = static_cast<int>(Seconds(TemplateOf(EffectLoader::SetFireBall)) * 60);
+  for (int shot = 1; shot <= 2; ++shot) {
+    SCOPED_TRACE(shot);
+    const float before = g.status->NHP;
+    g.enemy->ESkill2();
+    g.game.Steps(steps);
+    EXPECT_LT(g.status->NHP, before);
+    EXPECT_EQ(g.enemy->ES2BAniColliderScript, box);
+  }
+}
+
 // No monster attack ever reaches the monster's own body: it answers the player's hits only.
 TEST(EnemyEffectsTest, NoAttackTouchesTheMonster) {
   const float left = kMonsterPosition.x + kMonsterBodyOffset.x - kMonsterBodySize.x / 2;

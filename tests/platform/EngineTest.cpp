@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/Audio.h"
 #include "platform/Contacts.h"
 #include "platform/Game.h"
 #include "platform/Ui.h"
@@ -39,6 +41,9 @@ class Recorder : public Behaviour {
   }
   void OnTriggerStay(TriggerArea& other) override {
     events->push_back("stay " + other.object().name);
+  }
+  void OnTriggerExit(TriggerArea& other) override {
+    events->push_back("exit " + other.object().name);
   }
   Routine Wait(float seconds) {
     events->push_back("begin");
@@ -180,7 +185,7 @@ TEST(Objects, AwakeOnFirstActivationStartBeforeFirstUpdate) {
   EXPECT_EQ(ev.back(), "start hidden");
 }
 
-TEST(Contacts, EnterOncePerTouchThenStayEachStep) {
+TEST(Contacts, EnterOncePerTouchThenStayEachStepThenExit) {
   Fixture f;
   std::vector<std::string> ev;
   SceneObject& hit = f.game.CreateObject("hit");
@@ -197,11 +202,134 @@ TEST(Contacts, EnterOncePerTouchThenStayEachStep) {
   f.game.Steps(3);
   EXPECT_EQ(ev, (std::vector<std::string>{"enter body", "stay body", "stay body"}));
   ev.clear();
+  body.localPosition = {5, 0, 0};
+  f.game.Step();
+  EXPECT_EQ(ev, std::vector<std::string>{"exit body"});
+  body.localPosition = {0.9f, 0, 0};
+  f.game.Step();
+  ev.clear();
   body.SetActive(false);  // the touch ends; touching again is a new enter
   f.game.Step();
   body.SetActive(true);
   f.game.Step();
-  EXPECT_EQ(ev, std::vector<std::string>{"enter body"});
+  EXPECT_EQ(ev, (std::vector<std::string>{"exit body", "enter body"}));
+}
+
+// Hiding an object or disabling its area ends its touches like moving apart does. Only
+// behaviours on shown objects hear it; an area that is destroyed ends its touches unheard.
+TEST(Contacts, AnAreaThatGoesAwayEndsItsTouches) {
+  Fixture f;
+  std::vector<std::string> hitEvents, bodyEvents;
+  SceneObject& hit = f.game.CreateObject("hit");
+  auto& hitArea = hit.AddComponent<TriggerArea>();
+  hit.AddComponent<Recorder>().events = &hitEvents;
+  SceneObject& body = f.game.CreateObject("body");
+  body.AddComponent<TriggerArea>();
+  body.AddComponent<Recorder>().events = &bodyEvents;
+  body.localPosition = {5, 0, 0};
+  f.game.Step();  // awake and start, apart
+  const auto takeBoth = [&] {
+    std::vector<std::string> both = hitEvents;
+    both.insert(both.end(), bodyEvents.begin(), bodyEvents.end());
+    hitEvents.clear();
+    bodyEvents.clear();
+    return both;
+  };
+  takeBoth();
+  body.localPosition = {};
+  f.game.Step();
+  EXPECT_EQ(takeBoth(), (std::vector<std::string>{"enter body", "enter hit"}));
+
+  hitArea.enabled = false;  // the object stays shown: both sides hear the end
+  f.game.Step();
+  EXPECT_EQ(takeBoth(), (std::vector<std::string>{"exit body", "exit hit"}));
+  hitArea.enabled = true;
+  f.game.Step();
+  EXPECT_EQ(takeBoth(), (std::vector<std::string>{"enter body", "enter hit"}));
+
+  hit.SetActive(false);  // hidden: its own behaviours are not called
+  f.game.Step();
+  EXPECT_EQ(takeBoth(), std::vector<std::string>{"exit hit"});
+  hit.SetActive(true);
+  f.game.Step();
+  EXPECT_EQ(takeBoth(), (std::vector<std::string>{"enter body", "enter hit"}));
+
+  f.game.Destroy(body);  // still there for this step, freed at its end
+  f.game.Step();
+  EXPECT_EQ(takeBoth(), (std::vector<std::string>{"stay body", "stay hit"}));
+  f.game.Step();
+  EXPECT_TRUE(takeBoth().empty());
+}
+
+// Whenever a behaviour is made, its Start comes before any contact reaches it: a hit box
+// already lying where a new object appears finds it started.
+TEST(Contacts, ABehaviourIsStartedBeforeAContactReachesIt) {
+  enum class MadeBy { Update, Routine, QueuedTap, TapBetweenSteps };
+  struct Case {
+    const char* name;
+    MadeBy by;
+  };
+  const Case cases[] = {{"an update", MadeBy::Update},
+                        {"a timed sequence", MadeBy::Routine},
+                        {"a tap in the input phase", MadeBy::QueuedTap},
+                        {"a tap between steps", MadeBy::TapBetweenSteps}};
+  struct Maker : Behaviour {
+    std::function<void()> make;
+    bool armed = false;
+    void Update(float) override {
+      if (armed) make();
+      armed = false;
+    }
+    Routine Later() {
+      co_await Seconds(0);
+      make();
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    std::vector<std::string> ev;
+    SceneObject& hitBox = f.game.CreateObject("hitBox");
+    hitBox.AddComponent<TriggerArea>().size = {1, 1};
+    SceneObject& canvas = f.game.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    canvas.AddComponent<RectTransform>();
+    SceneObject& button = canvas.AddChild("Button");
+    button.AddComponent<RectTransform>().sizeDelta = {100, 50};
+    button.AddComponent<Image>();
+    auto& maker = f.game.CreateObject("maker").AddComponent<Maker>();
+    maker.make = [&] {
+      SceneObject& o = f.game.CreateObject("new");
+      o.AddComponent<TriggerArea>();
+      o.AddComponent<Recorder>().events = &ev;
+      f.game.AwakeSubtree(o);
+    };
+    button.AddComponent<Button>().onClick.push_back(maker.make);
+    f.game.Step();
+    auto* rect = button.GetComponent<RectTransform>();
+    const Vec2 at = rect->canvas()->CanvasToScreen(rect->rect().center());
+    switch (c.by) {
+      case MadeBy::Update:
+        maker.armed = true;
+        break;
+      case MadeBy::Routine:
+        maker.StartRoutine(maker.Later());
+        break;
+      case MadeBy::QueuedTap:
+        f.game.QueuePointer({0, PointerEvent::Type::Down, at});
+        f.game.QueuePointer({0, PointerEvent::Type::Up, at});
+        break;
+      case MadeBy::TapBetweenSteps:
+        f.game.DispatchPointer({0, PointerEvent::Type::Down, at});
+        f.game.DispatchPointer({0, PointerEvent::Type::Up, at});
+        break;
+    }
+    f.game.Steps(3);
+    ASSERT_GE(ev.size(), 3u);
+    EXPECT_EQ(ev[0], "awake new");
+    EXPECT_EQ(ev[1], "start new");
+    EXPECT_EQ(ev[2], "enter hitBox");
+  }
 }
 
 struct UiFixture : Fixture {
@@ -285,6 +413,36 @@ TEST(RandomRanges, BothRulesHitTheirEnds) {
 TEST(RandomRanges, SameSeedSameDraws) {
   Random a(9), b(9);
   for (int i = 0; i < 100; ++i) ASSERT_EQ(a.Range(0, 1000), b.Range(0, 1000));
+}
+
+}  // namespace
+}  // namespace mikiri
+
+namespace mikiri {
+namespace {
+
+TEST(HeadlessAudio, KeepsOnlyWhatIsUnreadAndAtMostAWindow) {
+  Fixture f;
+  auto& bell = f.game.CreateObject("Bell").AddComponent<AudioSource>();
+  bell.clip = "Bell";
+  for (int i = 0; i < 3; ++i) bell.Play();
+  EXPECT_EQ(f.audio.Take().size(), 3u);
+  EXPECT_TRUE(f.audio.Take().empty());  // taken plays are gone
+
+  // Nobody reads for a long while: the latest window is what is left.
+  const size_t many = RecordingAudio::kKept + 1000;
+  for (size_t i = 0; i < many; ++i) {
+    bell.PlayOneShot();
+    bell.Stop();
+    f.game.Step();
+  }
+  const std::vector<SoundPlay> kept = f.audio.Take();
+  ASSERT_EQ(kept.size(), RecordingAudio::kKept);
+  EXPECT_EQ(kept.front().step, 1000u);  // the first 1,000 went, in order
+  EXPECT_EQ(kept.back().step, many - 1);
+  EXPECT_EQ(f.audio.dropped(), 1000u);
+  ASSERT_EQ(f.audio.stops().size(), RecordingAudio::kKept);
+  EXPECT_EQ(f.audio.stops().back().second, many - 1);
 }
 
 }  // namespace

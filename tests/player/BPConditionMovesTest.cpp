@@ -190,18 +190,16 @@ TEST(PlayerMoves, StaminaComesBackByTheProductOfItsFactors) {
 }
 
 TEST(PlayerMoves, StaminaThresholdsFollowTheEquippedSkillsSmallestFactor) {
-  // The catalogue is filled when the store opens; the test lowers one entry meanwhile.
-  float original = 1;
   PlayerGame g(10, [&](SaveJson& s) {
-    original = Skills.at(3).StaminaCut;
-    Skills.at(3).StaminaCut = 0.5f;
-    s.SaveDataClass.SaveDataValue[34] = 1;
-    s.SaveDataClass.SaveDataValue[35] = 3;
-    s.SaveDataClass.SaveDataValue[36] = 99;  // no such entry: neutral
-    s.SaveDataClass.SaveDataValue[37] = -4;
+    s.SaveDataClass.SaveDataValue[kFirstSkillSlot] = 1;
+    s.SaveDataClass.SaveDataValue[kFirstSkillSlot + 1] = 3;
+    s.SaveDataClass.SaveDataValue[kFirstSkillSlot + 2] = 99;  // no such entry: neutral
+    s.SaveDataClass.SaveDataValue[kFirstSkillSlot + 3] = -4;
   });
-  Skills.at(3).StaminaCut = original;
-  EXPECT_FLOAT_EQ(g.pc->SumSTCut, 0.5f);
+  // Every catalogue entry is neutral; the rule that takes the smallest factor is the
+  // loadout's (LoadoutTest). Here a factor of 0.5 halves every threshold and cost.
+  EXPECT_FLOAT_EQ(g.pc->SumSTCut, 1);
+  g.pc->SumSTCut = 0.5f;
   g.FreezeStamina();
   g.pc->SetStamina(0.11f);  // above 0.2 x 0.5
   g.pc->PATKButton();
@@ -275,7 +273,7 @@ TEST(PlayerGuard, GuardCutsDamageAndFreezesStaminaUntilReleased) {
     float cut;
   };
   for (Case c : {Case{0, 0.7f}, Case{1, 0.68f}, Case{10, 0.5f}}) {
-    PlayerGame g(10, [&](SaveJson& s) { s.SaveDataClass.SaveSkillBuff[17] = c.level; });
+    PlayerGame g(10, [&](SaveJson& s) { s.SaveDataClass.SaveSkillBuff[kGuardSkillID] = c.level; });
     BPCondition& pc = *g.pc;
     pc.SetStamina(0.4f);
     pc.PGarde();

@@ -134,7 +134,7 @@ TEST(PlayerDefeat, RewardsArePaidOnceAndSaturate) {
   };
   for (const Defeat& c : cases) {
     SCOPED_TRACE(c.name);
-    PlayerGame g(c.exp, [&](SaveJson& s) { s.SaveDataClass.SaveDataValue[41] = c.gold; });
+    PlayerGame g(c.exp, [&](SaveJson& s) { s.SaveDataClass.SaveDataValue[kGoldSlot] = c.gold; });
     BPCondition& pc = *g.pc;
     g.enemy->EHP = c.ehp;
     g.enemy->Eexp = c.eexp;
@@ -144,10 +144,11 @@ TEST(PlayerDefeat, RewardsArePaidOnceAndSaturate) {
     EXPECT_EQ(g.enemy->EDeath, c.pays);
     EXPECT_EQ(pc.PATKPossible, !c.pays);
     EXPECT_EQ(g.status->exp, c.expAfter);
-    EXPECT_EQ(g.save->SaveDataClass.SaveDataValue[41], c.goldAfter);
+    EXPECT_EQ(g.save->SaveDataClass.SaveDataValue[kGoldSlot], c.goldAfter);
     if (c.pays) {
-      EXPECT_EQ(g.status->GDTx->text, std::to_string(c.goldAfter) + "\n" +
-                                          std::to_string(g.save->SaveDataClass.SaveDataValue[42]));
+      EXPECT_EQ(g.status->GDTx->text,
+                std::to_string(c.goldAfter) + "\n" +
+                    std::to_string(g.save->SaveDataClass.SaveDataValue[kDaiaSlot]));
     }
   }
 }
@@ -191,7 +192,7 @@ TEST(PlayerDefeat, BossesTeachTheirSkills) {
   struct Case {
     const char* name;
     int32_t kind;
-    int32_t grasslandBossSlot;  // SaveDataValue[7]
+    int32_t grasslandBossSlot;  // the highest difficulty unlocked on stage 15
     int32_t rack;
     int32_t levelBefore;
     int32_t skill;  // taught SkillID, 0 for none
@@ -215,7 +216,7 @@ TEST(PlayerDefeat, BossesTeachTheirSkills) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PlayerGame g(10, [&](SaveJson& s) {
-      s.SaveDataClass.SaveDataValue[7] = c.grasslandBossSlot;
+      s.SaveDataClass.SaveDataValue[static_cast<size_t>(StageCapSlot(15))] = c.grasslandBossSlot;
       for (int id = 26; id <= 31; ++id) s.SaveDataClass.SaveSkillBuff[id] = c.levelBefore;
     });
     g.director->MonsterNum = c.kind;

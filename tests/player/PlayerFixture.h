@@ -53,7 +53,7 @@ struct PlayerGame : DataGame {
 
   explicit PlayerGame(int32_t exp = 10, const std::function<void(SaveJson&)>& tweak = {}) {
     Boot();
-    save->SaveDataClass.SaveDataValue[33] = exp;
+    save->SaveDataClass.SaveDataValue[kExpSlot] = exp;
     if (tweak) tweak(*save);
     game.RegisterScene("PlayerTest", [this](Game& g) { Build(g); });
     game.LoadSceneNow("PlayerTest");

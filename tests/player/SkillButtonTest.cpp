@@ -20,7 +20,7 @@ constexpr float kStep = Time::kStep;
 struct SkillBattle : test::BattleGame {
   explicit SkillBattle(std::array<int32_t, 4> skills, int32_t level = 1) {
     for (size_t i = 0; i < 4; ++i) {
-      slots()[34 + i] = skills[i];
+      slots()[kFirstSkillSlot + i] = skills[i];
       if (skills[i] > 0) save().SaveDataClass.SaveSkillBuff[skills[i]] = level;
     }
     Start(11, 1);
@@ -105,7 +105,7 @@ TEST(SkillButtons, EveryEquippedSkillFiresCoolsDownAndRefusesThroughItsButton) {
     skills[slot - 1] = r.id;
     SkillBattle b(skills);
     BPCondition& pc = b.pc();
-    const float catalogue = Skills[r.id].CoolTime;
+    const float catalogue = SkillCatalogue()[r.id].CoolTime;
 
     b.TapSkill(slot);
     EXPECT_FALSE(pc.Skillcool[r.id]);
