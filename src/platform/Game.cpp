@@ -1,6 +1,7 @@
 #include "platform/Game.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Animator.h"
 #include "platform/Camera.h"
@@ -65,6 +66,7 @@ void Game::LoadSceneNow(const std::string& name) {
   }
   std::erase_if(pendingDestroy_, [](SceneObject* o) { return !o->persistent(); });
   std::erase_if(pressedBy_, [](auto& kv) { return !kv.second->object().persistent(); });
+  std::erase_if(gestures_, [](auto& kv) { return !kv.second.target->object().persistent(); });
   if (listener_ && !listener_->persistent()) listener_ = nullptr;
   sceneRoots_.clear();
   touching_.clear();
@@ -293,7 +295,29 @@ void Game::ProcessInput() {
   for (auto& e : events) DispatchPointer(e);
 }
 
-Button* Game::ButtonAt(Vec2 screen) const {
+namespace {
+// Touch targets of one canvas in drawing order; `top` ends on the last one hit. A mask hides
+// what lies below it wherever the point is outside its rectangle.
+void HitWalk(SceneObject& o, const Canvas& canvas, Vec2 p, bool visible, SceneObject*& top) {
+  if (!o.activeSelf()) return;
+  auto* rt = o.GetComponent<RectTransform>();
+  // A nested canvas is handled on its own.
+  const bool nested = &o != &canvas.object() && o.GetComponent<Canvas>();
+  if (!nested && rt && visible) {
+    bool target = o.GetComponent<Button>() != nullptr;
+    if (!target)
+      if (auto* d = o.GetComponent<DragTarget>()) target = d->enabled;
+    if (!target)
+      if (auto* g = o.GetComponent<Graphic>()) target = g->raycastTarget;
+    if (target && rt->rect().Contains(p)) top = &o;
+  }
+  if (auto* mask = o.GetComponent<RectMask>(); mask && mask->enabled && rt)
+    visible = visible && rt->rect().Contains(p);
+  for (auto& c : o.children()) HitWalk(*c, canvas, p, visible, top);
+}
+}  // namespace
+
+SceneObject* Game::TopTargetAt(Vec2 screen) const {
   // Canvases in drawing order; within one, later objects draw over earlier ones. The last
   // touch target hit is the topmost.
   std::vector<Canvas*> canvases;
@@ -306,24 +330,26 @@ Button* Game::ButtonAt(Vec2 screen) const {
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   SceneObject* top = nullptr;
-  for (Canvas* canvas : canvases) {
-    const Vec2 p = canvas->ScreenToCanvas(screen);
-    std::vector<SceneObject*> objs;
-    PreOrder(canvas->object(), true, objs);
-    for (SceneObject* o : objs) {
-      // A nested canvas is handled on its own.
-      if (o != &canvas->object() && o->GetComponent<Canvas>()) continue;
-      auto* rt = o->GetComponent<RectTransform>();
-      if (!rt) continue;
-      bool target = o->GetComponent<Button>() != nullptr;
-      if (!target)
-        if (auto* g = o->GetComponent<Graphic>()) target = g->raycastTarget;
-      if (target && rt->rect().Contains(p)) top = o;
-    }
-  }
-  for (SceneObject* o = top; o; o = o->parent())
+  for (Canvas* canvas : canvases)
+    HitWalk(canvas->object(), *canvas, canvas->ScreenToCanvas(screen), true, top);
+  return top;
+}
+
+Button* Game::ButtonAt(Vec2 screen) const {
+  for (SceneObject* o = TopTargetAt(screen); o; o = o->parent())
     if (auto* b = o->GetComponent<Button>()) return b->interactable && b->enabled ? b : nullptr;
   return nullptr;
+}
+
+DragTarget* Game::DragTargetAt(Vec2 screen) const {
+  for (SceneObject* o = TopTargetAt(screen); o; o = o->parent())
+    if (auto* d = o->GetComponent<DragTarget>(); d && d->enabled) return d;
+  return nullptr;
+}
+
+bool Game::Dragging(int pointer) const {
+  auto it = gestures_.find(pointer);
+  return it != gestures_.end() && it->second.dragging;
 }
 
 bool Game::PressButton(Button& b, int pointer) {
@@ -346,11 +372,50 @@ void Game::ReleaseButton(int pointer) {
     for (auto& f : std::vector(b->onClick)) f();
 }
 
+void Game::CancelPress(int pointer) {
+  auto it = pressedBy_.find(pointer);
+  if (it == pressedBy_.end()) return;
+  Button* b = it->second;
+  pressedBy_.erase(it);
+  --b->pressCount_;
+  for (auto& f : std::vector(b->onRelease)) f();
+}
+
+void Game::MoveGesture(int pointer, Vec2 screen) {
+  auto it = gestures_.find(pointer);
+  if (it == gestures_.end()) return;
+  Gesture& g = it->second;
+  DragTarget* target = g.target;
+  if (!g.dragging) {
+    const Vec2 moved = screen - g.start;
+    if (std::hypot(moved.x, moved.y) <= target->dragThreshold) return;
+    g.dragging = true;
+    const Vec2 start = g.start;
+    CancelPress(pointer);
+    target->OnBeginDrag(start);
+    it = gestures_.find(pointer);
+    if (it == gestures_.end()) return;
+  }
+  const Vec2 delta = screen - it->second.last;
+  it->second.last = screen;
+  target->OnDrag(delta, screen);
+}
+
 void Game::DispatchPointer(const PointerEvent& e) {
   using T = PointerEvent::Type;
   if (e.type == T::Down) {
     if (Button* b = ButtonAt(e.screen)) PressButton(*b, e.pointer);
+    if (DragTarget* d = DragTargetAt(e.screen); d && !gestures_.count(e.pointer))
+      gestures_[e.pointer] = {d, e.screen, e.screen, false};
+  } else if (e.type == T::Move) {
+    MoveGesture(e.pointer, e.screen);
   } else if (e.type == T::Up) {
+    // An up far from the down is a drag even when no move came between them.
+    MoveGesture(e.pointer, e.screen);
+    if (auto g = gestures_.extract(e.pointer); g && g.mapped().dragging) {
+      g.mapped().target->OnEndDrag(e.screen);
+      return;
+    }
     auto it = pressedBy_.find(e.pointer);
     if (it == pressedBy_.end()) return;
     Button* b = it->second;
@@ -360,6 +425,10 @@ void Game::DispatchPointer(const PointerEvent& e) {
     if (b->object().activeInHierarchy() && ButtonAt(e.screen) == b)
       for (auto& f : std::vector(b->onClick)) f();
   }
+}
+
+void Game::DispatchWheel(Vec2 screen, Vec2 notches) {
+  if (DragTarget* d = DragTargetAt(screen)) d->OnWheel(notches);
 }
 
 void Game::NotifyPause(bool paused) {
@@ -644,6 +713,7 @@ void Game::DestroyNow(SceneObject& object) {
     for (auto& c : o->components())
       if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken_) b->OnDestroy();
     std::erase_if(pressedBy_, [o](auto& kv) { return &kv.second->object() == o; });
+    std::erase_if(gestures_, [o](auto& kv) { return &kv.second.target->object() == o; });
     if (listener_ == o) listener_ = nullptr;
   }
   std::unique_ptr<SceneObject> gone = Detach(object);

@@ -25,6 +25,7 @@ namespace mikiri {
 
 class Button;
 class Camera;
+class DragTarget;
 class ParticleEffect;
 class TriggerArea;
 
@@ -98,6 +99,12 @@ class Game {
   void ReleaseButton(int pointer);
   // The button that would take a touch at this screen point, if any.
   Button* ButtonAt(Vec2 screen) const;
+  // The drag target (a scroll view) that would take a drag or a wheel turn at this point.
+  DragTarget* DragTargetAt(Vec2 screen) const;
+  // A mouse wheel turned over a screen point: notches, x to the right, y away from the player.
+  void DispatchWheel(Vec2 screen, Vec2 notches);
+  // Whether the pointer went down on a drag target and has moved beyond its threshold.
+  bool Dragging(int pointer) const;
   void QueueKey(std::string key, bool down) { keyQueue_.emplace_back(std::move(key), down); }
   bool KeyHeld(std::string_view key) const { return keysHeld_.count(std::string(key)) > 0; }
   bool KeyPressedThisStep(std::string_view key) const {
@@ -151,7 +158,18 @@ class Game {
     uint64_t firstStep = 0;  // the first step whose time counts toward the wait
   };
 
+  // A pointer that went down on a drag target: it becomes a drag once it moves far enough.
+  struct Gesture {
+    DragTarget* target = nullptr;
+    Vec2 start, last;
+    bool dragging = false;
+  };
+
   void ProcessInput();
+  // The topmost touch target under a screen point: masks hide what lies outside them.
+  SceneObject* TopTargetAt(Vec2 screen) const;
+  void MoveGesture(int pointer, Vec2 screen);
+  void CancelPress(int pointer);  // the button goes up without a click
   void RunContacts();
   void RunUpdates();
   void RunScheduler();
@@ -195,6 +213,7 @@ class Game {
   std::vector<Behaviour*> stepBehaviours_;
   std::vector<PointerEvent> pointerQueue_;
   std::map<int, Button*> pressedBy_;  // pointer id -> button it went down on
+  std::map<int, Gesture> gestures_;   // pointer id -> drag target it went down on
   std::vector<std::pair<std::string, bool>> keyQueue_;
   std::set<std::string> keysHeld_;
   std::set<std::string> keysPressed_;

@@ -121,4 +121,24 @@ class Button : public Component {
   int pressCount_ = 0;
 };
 
+// Children of this object draw only inside its rectangle, and a touch outside it misses them
+// (a scroll view's window onto its rows).
+class RectMask : public Component {};
+
+// Takes the drags and wheel turns of pointers that go down on it or on anything inside it,
+// as a scroll view does. A pointer becomes a drag once it has moved more than dragThreshold
+// screen pixels from where it went down: the button it pressed then goes up without a click,
+// so a drag never clicks what it started on. Screen positions are in pixels, origin top-left.
+class DragTarget : public Component {
+ public:
+  float dragThreshold = 1;
+
+  virtual void OnBeginDrag(Vec2 /*screen*/) {}
+  // The first call carries the whole move from where the pointer went down.
+  virtual void OnDrag(Vec2 /*screenDelta*/, Vec2 /*screen*/) {}
+  virtual void OnEndDrag(Vec2 /*screen*/) {}
+  // Notches turned at a point over this target: x to the right, y away from the player.
+  virtual void OnWheel(Vec2 /*notches*/) {}
+};
+
 }  // namespace mikiri

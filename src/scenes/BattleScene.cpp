@@ -15,10 +15,13 @@
 #include "scenes/EnemyTemplates.h"
 #include "scenes/PlayerObject.h"
 #include "scenes/SkillButton.h"
+#include "scenes/UiKit.h"
 
 namespace mikiri {
 
 namespace {
+
+using ui::Anchor;
 
 // ---- layout ----
 // The world: the panels at x -12, -14, -16 (ground at y -1.37), the monster at (-6, 0). The
@@ -41,80 +44,21 @@ constexpr Vec2 kSkillOrigin{360, 130};
 
 const Color kPanelColor = Color::Rgb(0x101828, 0.88f);
 const Color kButtonColor = Color::Rgb(0x2c3e63);
-const Color kTextColor = Color::Rgb(0xffffff);
 
-// A UI object placed by its centre, in canvas units from the parent's lower-left corner.
-RectTransform& Place(SceneObject& o, Vec2 at, Vec2 size) {
-  auto& rt = o.AddComponent<RectTransform>();
-  rt.anchorMin = rt.anchorMax = {0, 0};
-  rt.anchoredPosition = at;
-  rt.sizeDelta = size;
-  return rt;
+constexpr const char* kDirectorTag = "BattleOperation";
+constexpr const char* kPlayerTag = "Player";
+
+// A rect centred at a point of the screen, in canvas units from the lower-left corner.
+ui::Spot OnScreen(Vec2 centre, Vec2 size) {
+  return {Anchor::BottomLeft, centre, size};
+}
+// A rect centred at an offset from its parent's centre.
+ui::Spot Inside(Vec2 offset, Vec2 size) {
+  return {Anchor::Center, offset, size};
 }
 
-// A UI object placed by its centre, relative to the parent's centre.
-RectTransform& PlaceInside(SceneObject& o, Vec2 offset, Vec2 size) {
-  auto& rt = o.AddComponent<RectTransform>();
-  rt.anchoredPosition = offset;
-  rt.sizeDelta = size;
-  return rt;
-}
-
-Text& AddText(SceneObject& o, std::string text, int size,
-              TextAnchor align = TextAnchor::MiddleCenter) {
-  auto& t = o.AddComponent<Text>();
-  t.text = std::move(text);
-  t.fontSize = size;
-  t.alignment = align;
-  t.color = kTextColor;
-  return t;
-}
-
-Text& Label(SceneObject& parent, std::string name, std::string text, int size, Vec2 offset,
-            Vec2 box, TextAnchor align = TextAnchor::MiddleCenter) {
-  SceneObject& o = parent.AddChild(std::move(name));
-  PlaceInside(o, offset, box);
-  return AddText(o, std::move(text), size, align);
-}
-
-Image& Panel(SceneObject& o, Color color) {
-  auto& image = o.AddComponent<Image>();
-  image.color = color;
-  return image;
-}
-
-// A button with a caption; its action is bound by the caller.
-Button& CaptionButton(SceneObject& o, std::string caption, int size) {
-  Panel(o, kButtonColor);
-  auto& button = o.AddComponent<Button>();
-  Text& t = Label(o, "Text", std::move(caption), size, {0, 0},
-                  o.GetComponent<RectTransform>()->sizeDelta);
-  t.fontStyle = FontStyle::Bold;
-  return button;
-}
-
-// The bindings look the behaviours up when pressed, so building order does not matter.
-BOperation* Director(Game& game) {
-  SceneObject* o = game.FindWithTag("BattleOperation");
-  return o ? o->GetComponent<BOperation>() : nullptr;
-}
-
-BPCondition* Controller(Game& game) {
-  SceneObject* o = game.FindWithTag("Player");
-  return o ? o->GetComponent<BPCondition>() : nullptr;
-}
-
-void OnClick(Button& button, Game& game, void (BOperation::*action)()) {
-  button.onClick.push_back([&game, action] {
-    if (BOperation* d = Director(game)) (d->*action)();
-  });
-}
-
-// The controls act when pressed, as a fighting game's buttons do.
-void OnPress(Button& button, Game& game, void (BPCondition::*action)()) {
-  button.onPress.push_back([&game, action] {
-    if (BPCondition* c = Controller(game)) (c->*action)();
-  });
+ui::ButtonStyle Caption(int size) {
+  return {kButtonColor, ui::Bold(size)};
 }
 
 Slider& Gauge(SceneObject& o, Color fill) {
@@ -241,37 +185,30 @@ void BuildAudioBox(Game& game) {
 
 // ---- the battle screen ----
 
-void BuildGauges(Game& game, SceneObject& canvas) {
-  SceneObject& hp = canvas.AddChild("HPSlider");
-  Place(hp, kHPGauge, kHPGaugeSize);
+void BuildGauges(SceneObject& canvas) {
+  SceneObject& hp = ui::Node(canvas, "HPSlider", OnScreen(kHPGauge, kHPGaugeSize));
   Gauge(hp, Color::Rgb(0x3cc850));
-  Label(hp, "HPTx", "", 16, {0, 0}, kHPGaugeSize).fontStyle = FontStyle::Bold;
+  ui::Label(hp, "HPTx", Inside({0, 0}, kHPGaugeSize), "", ui::Bold(16));
 
-  SceneObject& sp = canvas.AddChild("SPSlider");
-  Place(sp, kSPGauge, kSPGaugeSize);
+  SceneObject& sp = ui::Node(canvas, "SPSlider", OnScreen(kSPGauge, kSPGaugeSize));
   Gauge(sp, Color::Rgb(0xe8c040));
 
-  SceneObject& lv = canvas.AddChild("LvTx");
-  Place(lv, kLevel, {100, 26});
-  AddText(lv, "Lv 1", 20, TextAnchor::MiddleLeft).fontStyle = FontStyle::Bold;
+  ui::Label(canvas, "LvTx", OnScreen(kLevel, {100, 26}), "Lv 1",
+            ui::Bold(20, TextAnchor::MiddleLeft));
+  ui::Label(canvas, "GDTx", OnScreen(kCurrency, {140, 44}), "",
+            ui::Plain(16, TextAnchor::MiddleLeft));
 
-  SceneObject& gd = canvas.AddChild("GDTx");
-  Place(gd, kCurrency, {140, 44});
-  AddText(gd, "", 16, TextAnchor::MiddleLeft);
-
-  SceneObject& movie = canvas.AddChild("MovieBox");
-  Place(movie, kMovie, {170, 34});
-  OnClick(CaptionButton(movie, "動画を見て全回復", 15), game, &BOperation::MoviePreparation6);
-
-  SceneObject& pause = canvas.AddChild("TimeStopButton");
-  Place(pause, kPause, {46, 36});
-  OnClick(CaptionButton(pause, "II", 20), game, &BOperation::TimeStopAll);
+  ui::OnClick(ui::CaptionButton(canvas, "MovieBox", OnScreen(kMovie, {170, 34}), "動画を見て全回復",
+                                Caption(15)),
+              kDirectorTag, &BOperation::MoviePreparation6);
+  ui::OnClick(
+      ui::CaptionButton(canvas, "TimeStopButton", OnScreen(kPause, {46, 36}), "II", Caption(20)),
+      kDirectorTag, &BOperation::TimeStopAll);
 }
 
 void BuildControls(Game& game, SceneObject& canvas) {
   // Skill buttons go here at the battle's start (the director's set-up).
-  SceneObject& skills = canvas.AddChild("AllSkillButton");
-  Place(skills, kSkillOrigin, {0, 0});
+  ui::Node(canvas, "AllSkillButton", OnScreen(kSkillOrigin, {0, 0}));
 
   struct Control {
     const char* name;
@@ -286,71 +223,56 @@ void BuildControls(Game& game, SceneObject& canvas) {
       {"ATKButton", "Battle/ButtonAttack", kAttack, kAttackSize, &BPCondition::PATKButton},
   };
   for (const Control& c : controls) {
-    SceneObject& o = canvas.AddChild(c.name);
-    Place(o, c.at, c.size);
-    auto& face = o.AddComponent<Image>();
-    face.sprite = game.resources().LoadSprite(c.face);
-    face.preserveAspect = true;
-    OnPress(o.AddComponent<Button>(), game, c.action);
+    SceneObject& o = ui::Node(canvas, c.name, OnScreen(c.at, c.size));
+    ui::AddPicture(o, game.resources().LoadSprite(c.face), true);
+    // The controls act when pressed, as a fighting game's buttons do.
+    ui::OnPress(o.AddComponent<Button>(), kPlayerTag, c.action);
   }
 
-  SceneObject& pool = canvas.AddChild("Pool");
-  pool.AddComponent<RectTransform>().Stretch();
-  MakeDamageNumberPool(pool);
+  MakeDamageNumberPool(ui::FillNode(canvas, "Pool"));
 }
 
-void BuildClearPanel(Game& game, SceneObject& canvas) {
-  SceneObject& panel = canvas.AddChild("BClearPanel");
-  Place(panel, {400, 240}, {460, 300});
-  Panel(panel, kPanelColor);
-  SceneObject& again = panel.AddChild("CombatAgainButton");
-  PlaceInside(again, {0, -50}, {240, 52});
-  OnClick(CaptionButton(again, "もう一度戦う", 22), game, &BOperation::BCombatAgainInterstitial);
+void BuildClearPanel(SceneObject& canvas) {
+  SceneObject& panel = ui::Node(canvas, "BClearPanel", OnScreen({400, 240}, {460, 300}));
+  ui::AddPanel(panel, kPanelColor);
+  ui::OnClick(ui::CaptionButton(panel, "CombatAgainButton", Inside({0, -50}, {240, 52}),
+                                "もう一度戦う", Caption(22)),
+              kDirectorTag, &BOperation::BCombatAgainInterstitial);
 
-  SceneObject& title = canvas.AddChild("StateClearTx");
-  Place(title, {400, 340}, {440, 64});
-  Text& t = AddText(title, "ステージクリア！", 40);
-  t.fontStyle = FontStyle::Bold;
-  t.color = Color::Rgb(0xffe070);
+  ui::TextStyle title = ui::Bold(40);
+  title.color = Color::Rgb(0xffe070);
+  ui::Label(canvas, "StateClearTx", OnScreen({400, 340}, {440, 64}), "ステージクリア！", title);
 
-  SceneObject& town = canvas.AddChild("TownMoveButton");
-  Place(town, {400, 260}, {240, 52});
-  OnClick(CaptionButton(town, "町へ戻る", 22), game, &BOperation::BMapChangeInterstitial);
-  SceneObject& next = town.AddChild("NextStoryButton");
-  PlaceInside(next, {0, -140}, {240, 52});
-  OnClick(CaptionButton(next, "次の階へ", 22), game, &BOperation::BNextStoryInterstitial);
+  Button& town = ui::CaptionButton(canvas, "TownMoveButton", OnScreen({400, 260}, {240, 52}),
+                                   "町へ戻る", Caption(22));
+  ui::OnClick(town, kDirectorTag, &BOperation::BMapChangeInterstitial);
+  ui::OnClick(ui::CaptionButton(town.object(), "NextStoryButton", Inside({0, -140}, {240, 52}),
+                                "次の階へ", Caption(22)),
+              kDirectorTag, &BOperation::BNextStoryInterstitial);
 }
 
-void BuildSkillPanel(Game& game, SceneObject& canvas) {
-  SceneObject& panel = canvas.AddChild("BCPanel");
-  Place(panel, {400, 240}, {540, 270});
-  Panel(panel, kPanelColor);
-  Label(panel, "BCPanelTx1", "", 24, {0, 80}, {500, 40}).fontStyle = FontStyle::Bold;
-  Label(panel, "BCPanelTx2", "", 17, {0, 0}, {500, 110});
-  SceneObject& ok = panel.AddChild("BCPanelButton");
-  PlaceInside(ok, {0, -95}, {180, 46});
-  OnClick(CaptionButton(ok, "OK", 22), game, &BOperation::BPanelTxClear);
+void BuildSkillPanel(SceneObject& canvas) {
+  SceneObject& panel = ui::Node(canvas, "BCPanel", OnScreen({400, 240}, {540, 270}));
+  ui::AddPanel(panel, kPanelColor);
+  ui::Label(panel, "BCPanelTx1", Inside({0, 80}, {500, 40}), "", ui::Bold(24));
+  ui::Label(panel, "BCPanelTx2", Inside({0, 0}, {500, 110}), "", ui::Plain(17));
+  ui::OnClick(
+      ui::CaptionButton(panel, "BCPanelButton", Inside({0, -95}, {180, 46}), "OK", Caption(22)),
+      kDirectorTag, &BOperation::BPanelTxClear);
 }
 
 // The talk panel and the review request. The panel covers the whole screen, so a tap anywhere
 // advances the talk and none reaches the controls underneath while a talk waits; its window
 // with the line sits at the bottom.
 void BuildTalkPanel(Game& game, SceneObject& canvas) {
-  SceneObject& panel = canvas.AddChild("BTalkingPanel");
-  panel.AddComponent<RectTransform>().Stretch();
-  OnClick(panel.AddComponent<Button>(), game, &BOperation::TalkingButton);
-  SceneObject& window = panel.AddChild("TalkWindow");
-  Place(window, {400, 78}, {790, 146});
-  Panel(window, kPanelColor);
+  SceneObject& panel = ui::FillNode(canvas, "BTalkingPanel");
+  ui::OnClick(panel.AddComponent<Button>(), kDirectorTag, &BOperation::TalkingButton);
+  ui::Panel(panel, "TalkWindow", OnScreen({400, 78}, {790, 146}), kPanelColor);
 
   // The master stands at the window's left, from the screen's centre; the ending moves him.
-  SceneObject& sisho = panel.AddChild("Sisho");
-  PlaceInside(sisho, {-300, -30}, {150, 200});
-  auto& picture = sisho.AddComponent<Image>();
-  picture.sprite = game.resources().LoadSprite("Battle/Sisho");
-  picture.preserveAspect = true;
-  picture.raycastTarget = false;
-  auto& animator = sisho.AddComponent<Animator>();
+  ui::Picture(panel, "Sisho", Inside({-300, -30}, {150, 200}),
+              game.resources().LoadSprite("Battle/Sisho"));
+  auto& animator = panel.Find("Sisho")->AddComponent<Animator>();
   for (const char* state : {"Idle", "thin", "vanish", "appear"}) {
     AnimState s;
     s.name = state;
@@ -360,50 +282,41 @@ void BuildTalkPanel(Game& game, SceneObject& canvas) {
   }
   animator.SetDefaultState("Idle");
 
-  SceneObject& line = panel.AddChild("BTalkingTx");
-  Place(line, {470, 78}, {620, 120});
-  AddText(line, std::string(kTalkHint), 19, TextAnchor::MiddleLeft);
+  ui::Label(panel, "BTalkingTx", OnScreen({470, 78}, {620, 120}), std::string(kTalkHint),
+            ui::Plain(19, TextAnchor::MiddleLeft));
 
-  SceneObject& right = panel.AddChild("BTalkingRight");
-  Place(right, {700, 188}, {170, 48});
-  Panel(right, Color::Rgb(0xc04030));
-  OnClick(right.AddComponent<Button>(), game, &BOperation::BTalkingRightButton);
-  Label(right, "Text", "右へ見切れ！ ▶", 18, {0, 0}, {170, 48}).fontStyle = FontStyle::Bold;
+  SceneObject& right = ui::Node(panel, "BTalkingRight", OnScreen({700, 188}, {170, 48}));
+  ui::AddCaptionButton(right, "右へ見切れ！ ▶", {Color::Rgb(0xc04030), ui::Bold(18)});
+  ui::OnClick(*right.GetComponent<Button>(), kDirectorTag, &BOperation::BTalkingRightButton);
 
-  SceneObject& review = canvas.AddChild("ReviwCanvas");
-  Place(review, {400, 240}, {500, 220});
-  Panel(review, kPanelColor);
-  Label(review, "ReviwTx", "遊んでくれてありがとう！\nよければレビューで応援してください。", 20,
-        {0, 40}, {460, 100});
-  SceneObject& yes = review.AddChild("ReviwPleaseButton");
-  PlaceInside(yes, {-110, -60}, {190, 52});
-  OnClick(CaptionButton(yes, "レビューする", 22), game, &BOperation::ReviwPlease);
-  SceneObject& no = review.AddChild("TalkEndButton");
-  PlaceInside(no, {110, -60}, {190, 52});
-  OnClick(CaptionButton(no, "閉じる", 22), game, &BOperation::TalkEnd);
+  SceneObject& review = ui::Node(canvas, "ReviwCanvas", OnScreen({400, 240}, {500, 220}));
+  ui::AddPanel(review, kPanelColor);
+  ui::Label(review, "ReviwTx", Inside({0, 40}, {460, 100}),
+            "遊んでくれてありがとう！\nよければレビューで応援してください。", ui::Plain(20));
+  ui::OnClick(ui::CaptionButton(review, "ReviwPleaseButton", Inside({-110, -60}, {190, 52}),
+                                "レビューする", Caption(22)),
+              kDirectorTag, &BOperation::ReviwPlease);
+  ui::OnClick(ui::CaptionButton(review, "TalkEndButton", Inside({110, -60}, {190, 52}), "閉じる",
+                                Caption(22)),
+              kDirectorTag, &BOperation::TalkEnd);
 }
 
-void BuildPauseCover(Game& game, SceneObject& canvas) {
-  SceneObject& pause = canvas.AddChild("PauseButton");
-  pause.AddComponent<RectTransform>().Stretch();
-  Panel(pause, Color::Rgb(0x000000, 0.6f));
-  OnClick(pause.AddComponent<Button>(), game, &BOperation::TimeRevive);
-  Label(pause, "Text", "一時停止中\nタップで再開", 32, {0, 0}, {400, 120}).fontStyle =
-      FontStyle::Bold;
+void BuildPauseCover(SceneObject& canvas) {
+  SceneObject& pause = ui::FillNode(canvas, "PauseButton");
+  ui::AddPanel(pause, Color::Rgb(0x000000, 0.6f));
+  ui::OnClick(pause.AddComponent<Button>(), kDirectorTag, &BOperation::TimeRevive);
+  ui::Label(pause, "Text", Inside({0, 0}, {400, 120}), "一時停止中\nタップで再開", ui::Bold(32));
 }
 
 void BuildCanvas(Game& game) {
-  SceneObject& canvas = game.CreateObject("Canvas");
-  canvas.tag = "Canvas";
-  canvas.AddComponent<Canvas>();
-  canvas.AddComponent<RectTransform>();
+  SceneObject& canvas = ui::ScreenCanvas(game, "Canvas");
   // Later children draw over earlier ones and take touches first.
-  BuildGauges(game, canvas);
+  BuildGauges(canvas);
   BuildControls(game, canvas);
-  BuildClearPanel(game, canvas);
-  BuildSkillPanel(game, canvas);
+  BuildClearPanel(canvas);
+  BuildSkillPanel(canvas);
   BuildTalkPanel(game, canvas);
-  BuildPauseCover(game, canvas);
+  BuildPauseCover(canvas);
 }
 
 // ---- templates ----

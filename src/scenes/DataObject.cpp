@@ -6,6 +6,7 @@
 #include "data/SaveJson.h"
 #include "platform/Game.h"
 #include "platform/Ui.h"
+#include "scenes/UiKit.h"
 #include "title/Load.h"
 
 namespace mikiri {
@@ -16,85 +17,55 @@ namespace {
 constexpr int kLoadCanvasOrder = 1000;
 constexpr int kSaveBreakCanvasOrder = 2000;
 
-RectTransform& Place(SceneObject& o, Vec2 position, Vec2 size) {
-  auto& rt = o.AddComponent<RectTransform>();
-  rt.anchoredPosition = position;
-  rt.sizeDelta = size;
-  return rt;
+// The curtain and the prompt place everything from the screen's centre.
+ui::Spot FromCentre(Vec2 offset, Vec2 size) {
+  return {ui::Anchor::Center, offset, size};
 }
 
-SceneObject& FullScreenImage(Game& game, SceneObject& parent, std::string name, Color color) {
-  SceneObject& o = game.CreateObject(std::move(name), &parent);
-  o.AddComponent<RectTransform>().Stretch();
-  auto& image = o.AddComponent<Image>();
-  image.color = color;
-  image.raycastTarget = true;  // nothing beneath takes a touch
-  return o;
+// Covers the screen; nothing beneath takes a touch.
+void Cover(SceneObject& parent, std::string name, Color color) {
+  ui::AddPanel(ui::FillNode(parent, std::move(name)), color);
 }
 
-SceneObject& Picture(Game& game, SceneObject& parent, std::string name, const char* sprite,
-                     Vec2 position, Vec2 size) {
-  SceneObject& o = game.CreateObject(std::move(name), &parent);
-  Place(o, position, size);
-  auto& image = o.AddComponent<Image>();
-  image.sprite = game.resources().LoadSprite(sprite);
-  image.preserveAspect = true;
-  image.raycastTarget = false;
-  return o;
-}
-
-Text& Label(Game& game, SceneObject& parent, std::string name, std::string text, int size,
-            Vec2 position, Vec2 box) {
-  SceneObject& o = game.CreateObject(std::move(name), &parent);
-  Place(o, position, box);
-  auto& t = o.AddComponent<Text>();
-  t.text = std::move(text);
-  t.fontSize = size;
-  t.color = Color::Rgb(0xffffff);
-  t.raycastTarget = false;
-  return t;
-}
-
-Button& PromptButton(Game& game, SceneObject& parent, std::string name, std::string caption,
-                     Vec2 position, Color color) {
-  SceneObject& o = game.CreateObject(std::move(name), &parent);
-  Place(o, position, {260, 56});
-  auto& image = o.AddComponent<Image>();
-  image.color = color;
-  auto& button = o.AddComponent<Button>();
-  Text& t = Label(game, o, "Text", std::move(caption), 22, {0, 0}, {260, 56});
-  t.fontStyle = FontStyle::Bold;
-  return button;
+Button& PromptButton(SceneObject& parent, std::string name, std::string caption, Vec2 position,
+                     Color color) {
+  return ui::CaptionButton(parent, std::move(name), FromCentre(position, {260, 56}),
+                           std::move(caption), {color, ui::Bold(22)});
 }
 
 void BuildLoadCanvas(Game& game, SceneObject& root) {
-  SceneObject& canvasObj = game.CreateObject("LoadCanvas", &root);
+  Resources& art = game.resources();
+  SceneObject& canvasObj = root.AddChild("LoadCanvas");
   canvasObj.AddComponent<Canvas>().sortingOrder = kLoadCanvasOrder;
-  FullScreenImage(game, canvasObj, "Night", Color::Rgb(0x0b1026));
-  SceneObject& moon = Picture(game, canvasObj, "MoonImage", "Load/Moon", {0, 20}, {300, 300});
+  Cover(canvasObj, "Night", Color::Rgb(0x0b1026));
+  SceneObject& moon = ui::Picture(canvasObj, "MoonImage", FromCentre({0, 20}, {300, 300}),
+                                  art.LoadSprite("Load/Moon"))
+                          .object();
   const char* const masters[] = {"Load/Sisho0", "Load/Sisho1", "Load/Sisho2", "Load/Sisho3"};
   const char* const names[] = {"Sisho", "Sisho1", "Sisho2", "Sisho3"};
-  for (int i = 0; i < 4; ++i) Picture(game, moon, names[i], masters[i], {0, -20}, {220, 260});
-  Label(game, canvasObj, "LoadTx", "Now Loading...", 20, {300, -190}, {200, 40});
+  for (int i = 0; i < 4; ++i)
+    ui::Picture(moon, names[i], FromCentre({0, -20}, {220, 260}), art.LoadSprite(masters[i]));
+  ui::Label(canvasObj, "LoadTx", FromCentre({300, -190}, {200, 40}), "Now Loading...",
+            ui::Plain(20));
 }
 
-void BuildSaveBreakCanvas(Game& game, SceneObject& root, SaveJson& save) {
-  SceneObject& canvasObj = game.CreateObject("SaveBreakTxCanvas", &root);
+void BuildSaveBreakCanvas(SceneObject& root, SaveJson& save) {
+  SceneObject& canvasObj = root.AddChild("SaveBreakTxCanvas");
   canvasObj.AddComponent<Canvas>().sortingOrder = kSaveBreakCanvasOrder;
-  FullScreenImage(game, canvasObj, "Dim", Color::Rgb(0x000000, 0.8f));
-  Label(game, canvasObj, "SaveBreakTx",
-        "セーブデータを読み込めませんでした。\n"
-        "ファイルが壊れているおそれがあります。\n\n"
-        "「もう一度読み込む」でもう一度試せます。\n"
-        "「データを初期化する」を選ぶと、読み込めなかったデータは\n"
-        "初めから遊ぶときの状態に戻ります。",
-        20, {0, 70}, {720, 220});
-  Button& reset = PromptButton(game, canvasObj, "SaveBreakYButton", "データを初期化する",
-                               {-150, -130}, Color::Rgb(0xa03030));
-  reset.onClick.push_back([&save] { save.SaveBreakY(); });
-  Button& retry = PromptButton(game, canvasObj, "SaveBreakNButton", "もう一度読み込む", {150, -130},
-                               Color::Rgb(0x3050a0));
-  retry.onClick.push_back([&save] { save.SaveBreakN(); });
+  Cover(canvasObj, "Dim", Color::Rgb(0x000000, 0.8f));
+  ui::Label(canvasObj, "SaveBreakTx", FromCentre({0, 70}, {720, 220}),
+            "セーブデータを読み込めませんでした。\n"
+            "ファイルが壊れているおそれがあります。\n\n"
+            "「もう一度読み込む」でもう一度試せます。\n"
+            "「データを初期化する」を選ぶと、読み込めなかったデータは\n"
+            "初めから遊ぶときの状態に戻ります。",
+            ui::Plain(20));
+  ui::OnClick(PromptButton(canvasObj, "SaveBreakYButton", "データを初期化する", {-150, -130},
+                           Color::Rgb(0xa03030)),
+              save, &SaveJson::SaveBreakY);
+  ui::OnClick(PromptButton(canvasObj, "SaveBreakNButton", "もう一度読み込む", {150, -130},
+                           Color::Rgb(0x3050a0)),
+              save, &SaveJson::SaveBreakN);
 }
 
 }  // namespace
@@ -106,7 +77,7 @@ SceneObject& BuildDataObject(Game& game) {
   root.AddComponent<Load>();
   root.AddComponent<OpenUrl>();
   BuildLoadCanvas(game, root);
-  BuildSaveBreakCanvas(game, root, save);
+  BuildSaveBreakCanvas(root, save);
   return root;
 }
 

@@ -20,6 +20,7 @@
 #include "player/BPCondition.h"
 #include "player/BPoolManaged.h"
 #include "player/BShadow.h"
+#include "scenes/UiKit.h"
 
 namespace mikiri {
 
@@ -28,13 +29,12 @@ namespace {
 // ---- pooled items ----
 
 void BuildDamageNumber(SceneObject& root) {
-  auto& rt = root.AddComponent<RectTransform>();
-  rt.sizeDelta = {120, 40};
-  auto& text = root.AddComponent<Text>();
-  text.fontSize = 28;
-  text.fontStyle = FontStyle::Bold;
-  text.color = Color::Rgb(0xfff4d0);
-  text.outline = Color::Rgb(0x301000);
+  // Placed over the monster by the number itself.
+  ui::Place(root, {ui::Anchor::Center, {0, 0}, {120, 40}});
+  ui::TextStyle style = ui::Bold(28);
+  style.color = Color::Rgb(0xfff4d0);
+  style.outline = Color::Rgb(0x301000);
+  ui::AddText(root, "", style);
   root.AddComponent<BPATKDamageTx>();
 }
 

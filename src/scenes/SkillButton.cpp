@@ -4,6 +4,7 @@
 #include "platform/Resources.h"
 #include "platform/Ui.h"
 #include "player/BSkillButton.h"
+#include "scenes/UiKit.h"
 
 namespace mikiri {
 
@@ -12,17 +13,13 @@ namespace {
 constexpr Vec2 kSkillButtonSize{80, 80};
 
 void BuildSkillButton(SceneObject& root) {
-  auto& rt = root.AddComponent<RectTransform>();
-  rt.sizeDelta = kSkillButtonSize;
-  SceneObject& image = root.AddChild("Image");
-  image.AddComponent<RectTransform>().Stretch();
-  image.AddComponent<Image>().preserveAspect = true;
+  // Placed by the director, from the skill row's origin.
+  ui::Place(root, {ui::Anchor::Center, {0, 0}, kSkillButtonSize});
+  // The icon is set by the director; both it and the cover take the touches on them.
+  ui::AddPicture(ui::FillNode(root, "Image"), {}, true);
   // The same icon, darkened, covers the button while the skill cools down: a circle that
   // opens clockwise as the time runs out.
-  SceneObject& hyde = root.AddChild("HydeImage");
-  hyde.AddComponent<RectTransform>().Stretch();
-  auto& cover = hyde.AddComponent<Image>();
-  cover.color = Color::Rgb(0x000000, 0.6f);
+  auto& cover = ui::AddPanel(ui::FillNode(root, "HydeImage"), Color::Rgb(0x000000, 0.6f));
   cover.fillMethod = FillMethod::Radial360;
   cover.fillAmount = 0;
   cover.preserveAspect = true;

@@ -5,6 +5,7 @@
 #include "scenes/BattleScene.h"
 #include "scenes/DataObject.h"
 #include "scenes/Scenes.h"
+#include "scenes/UiKit.h"
 
 namespace mikiri {
 
@@ -22,18 +23,9 @@ void BuildTitleScene(Game& game) {
   SceneObject& incorrect = camera.AddChild("Incorrect");
   incorrect.AddComponent<AudioSource>().clip = "Incorrect";
 
-  SceneObject& canvas = game.CreateObject("Canvas");
-  canvas.tag = "Canvas";
-  canvas.AddComponent<Canvas>();
-  canvas.AddComponent<RectTransform>();
-  SceneObject& title = canvas.AddChild("TitleTx");
-  auto& rt = title.AddComponent<RectTransform>();
-  rt.anchoredPosition = {0, 90};
-  rt.sizeDelta = {700, 120};
-  auto& text = title.AddComponent<Text>();
-  text.text = "見切り剣士";
-  text.fontSize = 72;
-  text.fontStyle = FontStyle::Bold;
+  SceneObject& canvas = ui::ScreenCanvas(game, "Canvas");
+  ui::Label(canvas, "TitleTx", {ui::Anchor::Center, {0, 90}, {700, 120}}, "見切り剣士",
+            ui::Bold(72));
 
   // The persistent object is made once per run; it outlives every later scene.
   if (!game.FindWithTag("data")) BuildDataObject(game);

@@ -220,6 +220,37 @@ TEST(Renderer, CanvasImagesFillsSlidersAndOrder) {
   EXPECT_EQ(s.LogCount("test/none"), 1);
 }
 
+TEST(Renderer, AMaskClipsWhatLiesBelowItToItsRectangle) {
+  Scene s;
+  SceneObject& canvas = s.AddCanvas("Canvas");
+  // A window of 200 × 100 units in the middle: pixels x 480..800, y 280..440.
+  SceneObject& window = s.AddUi(canvas, "Window", {0, 0}, {200, 100});
+  window.AddComponent<RectMask>();
+  s.AddUi(window, "Big", {0, 0}, {400, 400}).AddComponent<Image>().color = Color::Rgb(0xff0000);
+  // A window inside it, half outside: x 720..880, so its content shows from 720 to 800 only.
+  SceneObject& inner = s.AddUi(window, "Inner", {100, 0}, {100, 100});
+  inner.AddComponent<RectMask>();
+  s.AddUi(inner, "Blue", {0, 0}, {300, 300}).AddComponent<Image>().color = Color::Rgb(0x0000ff);
+  // Drawn after the windows, outside them: the clip is back to the whole screen.
+  s.AddUi(canvas, "After", {-300, 0}, {50, 50}).AddComponent<Image>().color = Color::Rgb(0x00ff00);
+  // A window scrolled wholly off the screen's edge draws nothing below it.
+  SceneObject& gone = s.AddUi(canvas, "Gone", {600, 0}, {50, 50});
+  gone.AddComponent<RectMask>();
+  s.AddUi(gone, "Wide", {-600, 0}, {2000, 50}).AddComponent<Image>().color = Color::Rgb(0xffffff);
+
+  const Picture p = s.Render("mask");
+  EXPECT_TRUE(Near(p, 640, 360, kRed));
+  EXPECT_TRUE(Near(p, 490, 290, kRed));     // just inside the window's corner
+  EXPECT_TRUE(Near(p, 470, 360, kSkyRgb));  // left of the window
+  EXPECT_TRUE(Near(p, 640, 270, kSkyRgb));  // above it
+  EXPECT_TRUE(Near(p, 640, 450, kSkyRgb));  // below it
+  EXPECT_TRUE(Near(p, 760, 360, {0, 0, 255}));
+  EXPECT_TRUE(Near(p, 710, 360, kRed));     // left of the inner window
+  EXPECT_TRUE(Near(p, 840, 360, kSkyRgb));  // in the inner window, outside the outer one
+  EXPECT_TRUE(Near(p, 160, 360, kGreen));
+  EXPECT_TRUE(Near(p, 100, 360, kSkyRgb));  // the off-screen window's content stays off
+}
+
 // Texts laid out in a 400×100 box centred on the screen: pixels x 320..960, y 280..440.
 struct TextCase {
   const char* name;

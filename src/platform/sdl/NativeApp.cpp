@@ -242,6 +242,14 @@ void Window::HandleEvents() {
                 {static_cast<float>(e.motion.x) * pixelsPerWindowUnit_.x,
                  static_cast<float>(e.motion.y) * pixelsPerWindowUnit_.y});
         break;
+      case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+        game_.DispatchWheel({static_cast<float>(e.wheel.mouseX) * pixelsPerWindowUnit_.x,
+                             static_cast<float>(e.wheel.mouseY) * pixelsPerWindowUnit_.y},
+                            {e.wheel.preciseX * flip, e.wheel.preciseY * flip});
+        break;
+      }
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {

@@ -205,6 +205,10 @@ void FrameRenderer::Draw(Game& game) {
   const SDL_Rect clip{static_cast<int>(std::lround(vp.x)), static_cast<int>(std::lround(vp.y)),
                       static_cast<int>(std::lround(vp.w)), static_cast<int>(std::lround(vp.h))};
   SDL_RenderSetClipRect(renderer_, &clip);
+  clip_[0] = clip.x;
+  clip_[1] = clip.y;
+  clip_[2] = clip.w;
+  clip_[3] = clip.h;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   viewport_ = {vp.x, vp.y, vp.w, vp.h};
 
@@ -292,37 +296,58 @@ void FrameRenderer::DrawWorld(Game& game, const Camera& camera) {
 }
 
 void FrameRenderer::DrawCanvas(Game& game, const Canvas& canvas) {
+  const SDL_Rect viewport{clip_[0], clip_[1], clip_[2], clip_[3]};
+  DrawUiObject(game, canvas, canvas.object(), viewport);
+}
+
+void FrameRenderer::DrawUiObject(Game& game, const Canvas& canvas, SceneObject& o,
+                                 const SDL_Rect& clip) {
+  if (!o.activeSelf()) return;
+  // A canvas inside another draws on its own, in its own order.
+  if (&o != &canvas.object() && o.GetComponent<Canvas>()) return;
+  auto* rt = o.GetComponent<RectTransform>();
+  if (!rt) {
+    for (auto& c : o.children()) DrawUiObject(game, canvas, *c, clip);
+    return;
+  }
   const float s = canvas.ScreenScale();
-  Walk(canvas.object(), [&](SceneObject& o) {
-    // A canvas inside another draws on its own, in its own order.
-    if (&o != &canvas.object() && o.GetComponent<Canvas>()) return false;
-    auto* rt = o.GetComponent<RectTransform>();
-    if (!rt) return true;
-    const Rect rc = rt->rect();
-    const Vec2 topLeft = canvas.CanvasToScreen({rc.x, rc.y + rc.h});
-    Screen r{topLeft.x, topLeft.y, rc.w * s, rc.h * s};
-    // A negative scale mirrors the rectangle.
-    bool flipX = false;
-    if (r.w < 0) {
-      r.x += r.w;
-      r.w = -r.w;
-      flipX = true;
-    }
-    if (r.h < 0) {
-      r.y += r.h;
-      r.h = -r.h;
-    }
-    for (auto& c : o.components()) {
-      if (!c->enabled) continue;
-      if (auto* image = dynamic_cast<const Image*>(c.get()))
-        DrawImage(game, *image, r, flipX);
-      else if (auto* slider = dynamic_cast<const Slider*>(c.get()))
-        DrawSlider(*slider, r);
-      else if (auto* text = dynamic_cast<const Text*>(c.get()))
-        DrawText(*text, r, s);
-    }
-    return true;
-  });
+  const Rect rc = rt->rect();
+  const Vec2 topLeft = canvas.CanvasToScreen({rc.x, rc.y + rc.h});
+  Screen r{topLeft.x, topLeft.y, rc.w * s, rc.h * s};
+  // A negative scale mirrors the rectangle.
+  bool flipX = false;
+  if (r.w < 0) {
+    r.x += r.w;
+    r.w = -r.w;
+    flipX = true;
+  }
+  if (r.h < 0) {
+    r.y += r.h;
+    r.h = -r.h;
+  }
+  for (auto& c : o.components()) {
+    if (!c->enabled) continue;
+    if (auto* image = dynamic_cast<const Image*>(c.get()))
+      DrawImage(game, *image, r, flipX);
+    else if (auto* slider = dynamic_cast<const Slider*>(c.get()))
+      DrawSlider(*slider, r);
+    else if (auto* text = dynamic_cast<const Text*>(c.get()))
+      DrawText(*text, r, s);
+  }
+  auto* mask = o.GetComponent<RectMask>();
+  if (!mask || !mask->enabled) {
+    for (auto& c : o.children()) DrawUiObject(game, canvas, *c, clip);
+    return;
+  }
+  // What lies below a mask draws inside its rectangle only (and inside the outer clip).
+  const int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+  const SDL_Rect own{x0, y0, static_cast<int>(std::lround(r.x + r.w)) - x0,
+                     static_cast<int>(std::lround(r.y + r.h)) - y0};
+  SDL_Rect inner;
+  if (!SDL_IntersectRect(&clip, &own, &inner)) return;  // nothing of it shows
+  SDL_RenderSetClipRect(renderer_, &inner);
+  for (auto& c : o.children()) DrawUiObject(game, canvas, *c, inner);
+  SDL_RenderSetClipRect(renderer_, &clip);
 }
 
 void FrameRenderer::DrawImage(Game& game, const Image& image, Screen r, bool flipX) {

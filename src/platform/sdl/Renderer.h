@@ -14,6 +14,7 @@
 #include "platform/Math.h"
 #include "platform/Ui.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct _TTF_Font;
@@ -83,6 +84,8 @@ class FrameRenderer {
 
   void DrawWorld(Game& game, const Camera& camera);
   void DrawCanvas(Game& game, const Canvas& canvas);
+  // One object of a canvas and what lies below it, clipped to `clip` (screen pixels).
+  void DrawUiObject(Game& game, const Canvas& canvas, SceneObject& o, const SDL_Rect& clip);
   void DrawImage(Game& game, const Image& image, Screen r, bool flipX);
   void DrawSlider(const Slider& slider, Screen r);
   void DrawText(const Text& text, Screen r, float scale);
@@ -127,6 +130,7 @@ class FrameRenderer {
   std::map<std::pair<SDL_Texture*, uint32_t>, Tint> tinted_;  // (base, RGBA) -> copy
   bool software_ = false;
   Rect viewport_{};
+  int clip_[4] = {0, 0, 0, 0};  // the viewport in whole pixels: x, y, w, h
 };
 
 }  // namespace mikiri
