@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AssetDir.h"
 #include "app/BattleState.h"
 #include "app/ScriptedPlayer.h"
 #include "app/Settings.h"
@@ -10,16 +11,17 @@
 namespace mikiri {
 
 Session::Session(SessionOptions options)
-    : storage_(options.dataDir),
+    : ownStorage_(options.storage ? nullptr : std::make_unique<FileStorage>(options.dataDir)),
+      storage_(options.storage ? options.storage : ownStorage_.get()),
       settings_(options.settings ? *options.settings
-                                 : LoadSettings(storage_.Dir() + "/settings.json", log_)),
+                                 : LoadSettings(storage_->Dir() + "/settings.json", log_)),
       game_(options.seed,
-            Services{&storage_, &log_, options.audio ? options.audio : &audio_, &network_, &urls_,
+            Services{storage_, &log_, options.audio ? options.audio : &audio_, &network_, &urls_,
                      &settings_},
-            options.assetDir),
+            options.assetDir.empty() ? FindAssetDir() : options.assetDir),
       driver_(game_) {
-  if (!storage_.DirError().empty())
-    log_.Error("data directory {} is not usable: {}", storage_.Dir(), storage_.DirError());
+  if (ownStorage_ && !ownStorage_->DirError().empty())
+    log_.Error("data directory {} is not usable: {}", ownStorage_->Dir(), ownStorage_->DirError());
   // Sound plays since the last call, for checking sound schedules.
   driver_.AddCommand("sounds", [this](const AutomationDriver::Json&) {
     AutomationDriver::Json list = AutomationDriver::Json::array();

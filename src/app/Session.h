@@ -17,13 +17,17 @@
 namespace mikiri {
 
 struct SessionOptions {
-  std::string dataDir;
+  std::string dataDir;  // of the saves and the settings, unless `storage` is given
   uint64_t seed = 1;
-  std::string assetDir = MIKIRI_ASSET_DIR;
+  // The asset tree (art and sounds); empty: found at run time (FindAssetDir).
+  std::string assetDir{};
   // Read from "settings.json" in the data directory when empty.
   std::optional<Settings> settings{};
   // The sound device; empty: record plays only (headless).
   AudioDevice* audio = nullptr;
+  // Where the saves live, owned by the caller (a browser's, say); empty: the files of
+  // dataDir. The settings are read from its directory.
+  Storage* storage = nullptr;
   // Saves the current frame as a PNG (the native renderer provides it); empty: no
   // "screenshot" command.
   std::function<bool(Game&, const std::string& file, std::string& error)> screenshot{};
@@ -38,7 +42,7 @@ class Session {
   Game& game() { return game_; }
   Log& log() { return log_; }
   RecordingAudio& audio() { return audio_; }
-  FileStorage& storage() { return storage_; }
+  Storage& storage() { return *storage_; }
   UrlOpener& urls() { return urls_; }
   Network& network() { return network_; }
   const Settings& settings() const { return settings_; }
@@ -46,7 +50,8 @@ class Session {
 
  private:
   Log log_;
-  FileStorage storage_;
+  std::unique_ptr<FileStorage> ownStorage_;
+  Storage* storage_;
   RecordingAudio audio_;
   Network network_;
   UrlOpener urls_;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/AssetDir.h"
 #include "app/BattleState.h"
 #include "app/Session.h"
 #include "data/PStatus.h"
@@ -21,6 +22,7 @@ namespace {
 
 struct Options {
   std::string dataDir;
+  std::string assetDir;
   uint64_t seed = 0;
   bool headless = false;
   bool automation = false;
@@ -86,6 +88,10 @@ int main(int argc, char** argv) {
             return v.empty() || v[0] == '-' ? std::string("needs a directory, not an option") : "";
           },
           "DIR");
+  app.add_option("--asset-dir", opt.assetDir,
+                 "Directory of the game's art and sounds (default: \"assets\" beside the "
+                 "program, else the source tree's)")
+      ->check(CLI::ExistingDirectory);
   app.add_option("--seed", opt.seed, "Seed of the game's random generator (default: the clock)")
       ->check(CLI::NonNegativeNumber);
   app.add_flag("--headless", opt.headless, "Run without a window or sound");
@@ -140,11 +146,13 @@ int main(int argc, char** argv) {
   if (opt.automation) opt.headless = true;
 
   // The window plays with sound from the first scene; headless only records what plays.
+  mikiri::SessionOptions so{opt.dataDir, opt.seed};
+  so.assetDir = opt.assetDir.empty() ? mikiri::FindAssetDir() : opt.assetDir;
   std::unique_ptr<mikiri::AudioDevice> sound;
   mikiri::Log bootLog;
-  if (!opt.headless) sound = mikiri::MakeNativeAudio(bootLog, opt.mute);
+  if (!opt.headless)
+    sound = mikiri::MakeNativeAudio(bootLog, opt.mute, mikiri::LoadSoundBank(so.assetDir, bootLog));
 
-  mikiri::SessionOptions so{opt.dataDir, opt.seed};
   so.audio = sound.get();
   so.screenshot = [](mikiri::Game& game, const std::string& file, std::string& error) {
     return mikiri::SaveScreenshot(game, file, error);
@@ -166,6 +174,8 @@ int main(int argc, char** argv) {
   if (opt.automation) return RunAutomation(session);
   if (!opt.headless) {
     mikiri::NativeOptions native;
+    native.title = "見切り剣士";
+    native.screenshotPrefix = "mikiri";
     native.mute = opt.mute;
     native.softwareRenderer = opt.software;
     native.screenshotFile = opt.screenshot;

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "ads/Ads.h"
 #include "ads/OpenUrl.h"
 #include "battle/BFloorBuff.h"
-#include "battle/BattleAds.h"
 #include "battle/BattleRules.h"
 #include "battle/SpawnTable.h"
 #include "data/Loadout.h"
@@ -67,9 +67,12 @@ void BOperation::Awake() {
   dataObj = game().FindWithTag("data");
   SaveJsonScript = dataObj->GetComponent<SaveJson>();
   LoadScript = dataObj->GetComponent<Load>();
-  AdManagerScript = dataObj->GetComponent<BattleAds>();
+  AdManagerScript = dataObj->GetComponent<Ads>();
   OpenUrlScript = dataObj->GetComponent<OpenUrl>();
-  if (AdManagerScript) AdManagerScript->RequestBanner();
+  if (AdManagerScript) {
+    RegisterAdCalls();
+    AdManagerScript->RequestBanner();
+  }
 
   // 2. The battle screen's panels, all hidden until they are due.
   BattleCanvas = game().FindWithTag("Canvas");
@@ -332,15 +335,23 @@ void BOperation::BPanelTxClear() {
 // ---- leaving ----
 
 void BOperation::BMapChangeInterstitial() {
-  LeaveBy(1, &BOperation::BMapSceneChange);
+  LeaveBy(Ads::kExitToMap, &BOperation::BMapSceneChange);
 }
 
 void BOperation::BCombatAgainInterstitial() {
-  LeaveBy(2, &BOperation::BCombatAgain);
+  LeaveBy(Ads::kExitFightAgain, &BOperation::BCombatAgain);
 }
 
 void BOperation::BNextStoryInterstitial() {
-  LeaveBy(3, &BOperation::NextStory);
+  LeaveBy(Ads::kExitNextFloor, &BOperation::NextStory);
+}
+
+void BOperation::RegisterAdCalls() {
+  Ads& ads = *AdManagerScript;
+  ads.OnInterstitialClosed(Ads::kExitToMap, *this, [this] { BMapSceneChange(); });
+  ads.OnInterstitialClosed(Ads::kExitFightAgain, *this, [this] { BCombatAgain(); });
+  ads.OnInterstitialClosed(Ads::kExitNextFloor, *this, [this] { NextStory(); });
+  ads.OnRewarded(Ads::kRewardHeal, *this, [this] { MovieHeal(); });
 }
 
 void BOperation::LeaveBy(int32_t interstitialType, void (BOperation::*exit)()) {
@@ -393,7 +404,7 @@ void BOperation::Leave(const char* scene) {
 
 void BOperation::MoviePreparation6() {
   if (!AdManagerScript) return;
-  AdManagerScript->RewardType = 6;
+  AdManagerScript->RewardType = Ads::kRewardHeal;
   AdManagerScript->AdMoviePlay();
 }
 

@@ -13,7 +13,7 @@
 namespace mikiri {
 
 class AudioSource;
-class BattleAds;
+class Ads;
 class BPCondition;
 class EStatus;
 class Load;
@@ -68,8 +68,8 @@ class BOperation : public Behaviour {
   SceneObject* dataObj = nullptr;
   SaveJson* SaveJsonScript = nullptr;
   Load* LoadScript = nullptr;
-  BattleAds* AdManagerScript = nullptr;  // none until an ad manager is on the persistent object
-  OpenUrl* OpenUrlScript = nullptr;      // the links; the review request opens the store page
+  Ads* AdManagerScript = nullptr;    // none until an ad manager is on the persistent object
+  OpenUrl* OpenUrlScript = nullptr;  // the links; the review request opens the store page
   SceneObject* BattleCanvas = nullptr;
   SceneObject* AllSkillButton = nullptr;
   SceneObject* BClearPanel = nullptr;
@@ -124,7 +124,7 @@ class BOperation : public Behaviour {
 
   // Healing video.
   void MoviePreparation6();  // "MovieBox"
-  void MovieHeal();          // called by the ad manager when the video was watched
+  void MovieHeal();          // the video's reward: the ad manager runs it when watched through
 
   // Pause and time.
   void TimeStop();
@@ -159,6 +159,8 @@ class BOperation : public Behaviour {
   void StageClear();
   // Runs an exit at once or behind an interstitial of the given type.
   void LeaveBy(int32_t interstitialType, void (BOperation::*exit)());
+  // Gives the ad manager the exits an interstitial's close runs and the video's heal.
+  void RegisterAdCalls();
   void Leave(const char* scene);
   // One press of a talk: the step its counter names, with what the step does.
   void PlayTalk(int32_t talkingStage);

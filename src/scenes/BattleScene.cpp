@@ -14,6 +14,7 @@
 #include "player/BPCondition.h"
 #include "scenes/EnemyTemplates.h"
 #include "scenes/PlayerObject.h"
+#include "scenes/SceneKeys.h"
 #include "scenes/SkillButton.h"
 #include "scenes/UiKit.h"
 
@@ -351,6 +352,7 @@ void BuildBattleScene(Game& game) {
   SceneObject& director = game.CreateObject("BattleOperation");
   director.tag = "BattleOperation";
   director.AddComponent<BOperation>();
+  director.AddComponent<KeyBindings>().rows = BattleKeys();
 }
 
 }  // namespace mikiri

@@ -40,8 +40,8 @@ RunResult Mikiri(const std::string& args, const std::string& input = "") {
 
 TEST(CommandLine, BadOptionsExitWithTwo) {
   test::TempDir dir;
-  for (const std::string args :
-       {"--bogus", "--seed", "--seed abc", "--seed -5", "extra", "--data-dir"}) {
+  for (const std::string args : {"--bogus", "--seed", "--seed abc", "--seed -5", "extra",
+                                 "--data-dir", "--asset-dir /no/such/dir", "--asset-dir"}) {
     EXPECT_EQ(Mikiri(args + " --headless").exitCode, 2) << args;
   }
 }

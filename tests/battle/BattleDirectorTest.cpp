@@ -487,7 +487,7 @@ TEST(LeavingTheBattle, InterstitialsTwiceInFiveUnlessRemovedOrMissing) {
         ++shown;
         EXPECT_EQ(ads.InterstitialType, 2);
         EXPECT_TRUE(g.game().FindWithTag("data")->GetComponent<Load>()->LoadCanvas->activeSelf());
-        g.op().BCombatAgain();  // what the ad manager runs when the advert closes
+        EXPECT_TRUE(ads.InterstitialClosed());  // the advert closes: the battle's exit runs
       } else {
         ++leftAtOnce;
       }
@@ -517,7 +517,7 @@ TEST(LeavingTheBattle, AnInterstitialHoldsTheExitUntilItCloses) {
   g.game().Step();
   EXPECT_EQ(g.game().sceneName(), "Battle");
   EXPECT_EQ(g.op().MAppearCount, 5) << "still the cleared battle";
-  g.op().NextStory();
+  EXPECT_TRUE(ads.InterstitialClosed());
   EXPECT_EQ(g.SecondOnDisk().InfTower1[kTowerFloorSlot], 5);
 }
 
@@ -536,7 +536,7 @@ TEST(HealingVideo, PlaysWithRewardSixAndHealsOnce) {
   PStatus& p = g.status();
   p.NHP = 1;
   p.SPSlider->value = 0.2f;
-  g.op().MovieHeal();
+  EXPECT_TRUE(ads.Rewarded());  // watched to the end
   EXPECT_FLOAT_EQ(p.NHP, p.HP);
   EXPECT_EQ(g.TextOf("HPTx"), HpText(p.HP, p.HP));
   EXPECT_FLOAT_EQ(p.SPSlider->value, 1);

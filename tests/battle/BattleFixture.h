@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "ads/Ads.h"
 #include "app/Session.h"
 #include "battle/BOperation.h"
-#include "battle/BattleAds.h"
 #include "battle/SpawnTable.h"
 #include "data/PStatus.h"
 #include "data/SaveData.h"
@@ -24,7 +24,7 @@
 namespace mikiri::test {
 
 // An ad manager that records what the battle asks of it.
-class FakeAds : public BattleAds {
+class FakeAds : public Ads {
  public:
   bool interstitialLoaded = false;
   int banners = 0, bannersDestroyed = 0, interstitialsShown = 0, videosPlayed = 0;

@@ -22,7 +22,7 @@ TEST(SdlAudio, SourcesPlayOverlapAndStopOnTheirOwn) {
   // SDL's dummy driver mixes on its thread like a real one, without hardware.
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   SdlFixture f;
-  SdlAudio audio(f.log, true);
+  SdlAudio audio(f.log, true, LoadSoundBank(MIKIRI_ASSET_DIR, f.log));
   ASSERT_TRUE(audio.isOpen());
   AudioSource& music = Source(f, "NBattle", "NBattle", true);
   AudioSource& clash = Source(f, "KatanaClash", "KatanaClash");
@@ -58,7 +58,7 @@ TEST(SdlAudio, WithoutADeviceOrMutedEverythingIsSilentAndSafe) {
   for (bool open : {true, false}) {
     SCOPED_TRACE(open ? "no device" : "--mute");
     SdlFixture f;
-    SdlAudio audio(f.log, open);
+    SdlAudio audio(f.log, open, LoadSoundBank(MIKIRI_ASSET_DIR, f.log));
     EXPECT_FALSE(audio.isOpen());
     AudioSource& music = Source(f, "NBattle", "NBattle", true);
     audio.Play(music, false, false);

@@ -1,8 +1,10 @@
 // The native main loop, run with SDL's window-less video driver: no display needed.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "platform/sdl/Fingers.h"
 #include "platform/sdl/NativeApp.h"
@@ -52,6 +54,34 @@ TEST(NativeApp, PlaysInFixedStepsAndSavesTheFrameAskedFor) {
       EXPECT_EQ(f.LogCount("screenshot not saved"), 1);
     }
   }
+}
+
+TEST(NativeApp, AFrameCallbackCanDriveTheLoopInItsParts) {
+  // As a browser's animation frames would: the loop's own pacing is never called.
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  test::SdlFixture f;
+  f.AddCamera(Color::Rgb(0x204080));
+  auto& counter = f.game.CreateObject("counter").AddComponent<StepCounter>();
+  NativeOptions o;
+  o.mute = true;
+  o.softwareRenderer = true;
+  o.exitAfterFrames = 4;
+  NativeLoop loop(f.game, o);
+  ASSERT_TRUE(loop.Open());
+  EXPECT_EQ(f.game.screenSize(), (Vec2{1280, 720}));
+  int frames = 1;
+  while (loop.Frame()) {
+    ++frames;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(frames, 4) << "the fourth frame ends the run";
+  EXPECT_GE(counter.updates, 2) << "time between frames turns into steps";
+  EXPECT_LE(counter.updates, 24);
+  EXPECT_NE(&f.game.audio(), &f.audio) << "the loop's sound device after the first picture";
+  EXPECT_EQ(loop.Close(), 0);
+  EXPECT_EQ(&f.game.audio(), &f.audio) << "given back on close";
+  EXPECT_FALSE(loop.Frame()) << "a closed loop draws nothing";
+  EXPECT_EQ(loop.Close(), 0) << "closing twice is harmless";
 }
 
 TEST(NativeApp, NoWindowIsReportedNotACrash) {

@@ -8,11 +8,12 @@
 #include <ctime>
 #include <filesystem>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/Game.h"
+#include "platform/KeyBindings.h"
 #include "platform/sdl/Fingers.h"
-#include "platform/sdl/KeyBindings.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/Screenshot.h"
 #include "platform/sdl/SdlAudio.h"
@@ -30,34 +31,40 @@ double Ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
-std::string TimestampedName() {
+std::string TimestampedName(const std::string& prefix) {
   const std::time_t t = std::time(nullptr);
   std::tm local{};
   localtime_r(&t, &local);
   char buf[64];
-  std::strftime(buf, sizeof buf, "mikiri-%Y%m%d-%H%M%S.png", &local);
-  return buf;
+  std::strftime(buf, sizeof buf, "-%Y%m%d-%H%M%S.png", &local);
+  return prefix + buf;
 }
 
-class Window {
+}  // namespace
+
+// The window, its renderer and the loop's clock; NativeLoop's parts run on it.
+class NativeLoop::Window {
  public:
-  Window(Game& game, const NativeOptions& options)
-      : game_(game), options_(options), log_(game.log()) {}
+  Window(Game& game, NativeOptions options)
+      : game_(game), options_(std::move(options)), log_(game.log()) {}
   ~Window();
-  int Run();
+  bool Open();
+  bool Frame();
+  void WaitForNextFrame();
+  int Close();
 
  private:
-  bool Open();
   void HandleEvents();
   void HandleKey(const SDL_KeyboardEvent& e);
   void Pointer(int id, PointerEvent::Type type, Vec2 screen);
   void SetBackground(bool background);
   void UpdateScreenSize();
   void Screenshot(const std::string& file);
+  void StartSound();
   void ReportTiming() const;
 
   Game& game_;
-  const NativeOptions& options_;
+  const NativeOptions options_;
   Log& log_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -65,6 +72,7 @@ class Window {
   std::unique_ptr<SdlAudio> ownAudio_;
   AudioDevice* previousAudio_ = nullptr;
   SdlAudio* audio_ = nullptr;
+  bool videoStarted_ = false;
   bool running_ = true;
   bool minimised_ = false;
   bool background_ = false;
@@ -72,22 +80,45 @@ class Window {
   int pendingSteps_ = 0;
   bool mouseDown_ = false;
   FingerIds fingers_;
+  KeyPresses keys_;
   Vec2 pixelsPerWindowUnit_{1, 1};
   std::vector<double> frameMs_;
+  int status_ = 0;
+  // The loop's clock.
+  Clock::time_point opened_;
+  Clock::time_point last_;
+  Clock::time_point nextFrame_;
+  Clock::duration frameLength_{};
+  double accumulator_ = 0;
+  uint64_t startStep_ = 0;
+  uint64_t screenshotSteps_ = 0;
+  int frames_ = 0;
 };
 
-Window::~Window() {
+NativeLoop::Window::~Window() {
+  Close();
+}
+
+int NativeLoop::Window::Close() {
+  if (options_.reportTiming) ReportTiming();
+  frameMs_.clear();
   frame_.reset();
   if (ownAudio_) {
     game_.services().audio = previousAudio_;
     ownAudio_.reset();
   }
   if (renderer_) SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
   if (window_) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  window_ = nullptr;
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  videoStarted_ = false;
+  return status_;
 }
 
-bool Window::Open() {
+bool NativeLoop::Window::Open() {
+  opened_ = Clock::now();
+  status_ = 1;  // until the window is there
   if (options_.softwareRenderer) {
     // The software renderer alone still presents through OpenGL unless told not to.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -100,9 +131,10 @@ bool Window::Open() {
     log_.Error("window: SDL cannot start its video: {}", SDL_GetError());
     return false;
   }
-  window_ =
-      SDL_CreateWindow("見切り剣士", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                       options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  videoStarted_ = true;
+  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             options_.width, options_.height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     log_.Error("window: cannot open one: {}", SDL_GetError());
     return false;
@@ -125,10 +157,22 @@ bool Window::Open() {
             info.flags & SDL_RENDERER_PRESENTVSYNC ? ", vsync" : "");
   frame_ = std::make_unique<FrameRenderer>(renderer_, log_);
   UpdateScreenSize();
+
+  startStep_ = game_.time().step();
+  screenshotSteps_ = static_cast<uint64_t>(std::max(0.0, options_.screenshotAfter) * 60.0 + 0.5);
+  int refresh = 60;
+  SDL_DisplayMode mode{};
+  if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+    refresh = mode.refresh_rate;
+  frameLength_ =
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / refresh));
+  last_ = Clock::now();
+  nextFrame_ = last_;
+  status_ = 0;
   return true;
 }
 
-void Window::UpdateScreenSize() {
+void NativeLoop::Window::UpdateScreenSize() {
   int pw = 0, ph = 0, ww = 0, wh = 0;
   SDL_GetRendererOutputSize(renderer_, &pw, &ph);
   SDL_GetWindowSize(window_, &ww, &wh);
@@ -139,17 +183,17 @@ void Window::UpdateScreenSize() {
                             static_cast<float>(ph) / static_cast<float>(wh)};
 }
 
-void Window::SetBackground(bool background) {
+void NativeLoop::Window::SetBackground(bool background) {
   if (background == background_) return;
   background_ = background;
   game_.NotifyPause(background);
 }
 
-void Window::Pointer(int id, PointerEvent::Type type, Vec2 screen) {
+void NativeLoop::Window::Pointer(int id, PointerEvent::Type type, Vec2 screen) {
   game_.DispatchPointer({id, type, screen});
 }
 
-void Window::HandleKey(const SDL_KeyboardEvent& e) {
+void NativeLoop::Window::HandleKey(const SDL_KeyboardEvent& e) {
   const bool down = e.type == SDL_KEYDOWN;
   const SDL_Keycode key = e.keysym.sym;
   if (down && e.repeat) return;
@@ -162,7 +206,7 @@ void Window::HandleKey(const SDL_KeyboardEvent& e) {
     namespace fs = std::filesystem;
     const fs::path dir =
         options_.screenshotDir.empty() ? fs::current_path() : fs::path(options_.screenshotDir);
-    Screenshot((dir / TimestampedName()).string());
+    Screenshot((dir / TimestampedName(options_.screenshotPrefix)).string());
     return;
   }
 #ifndef NDEBUG
@@ -180,12 +224,12 @@ void Window::HandleKey(const SDL_KeyboardEvent& e) {
   if (name.empty()) return;
   game_.QueueKey(name, down);
   if (down)
-    PressBoundKey(game_, name);
+    keys_.Press(game_, name);
   else
-    ReleaseBoundKey(game_, name);
+    keys_.Release(game_, name);
 }
 
-void Window::HandleEvents() {
+void NativeLoop::Window::HandleEvents() {
   using T = PointerEvent::Type;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -273,7 +317,7 @@ void Window::HandleEvents() {
   }
 }
 
-void Window::Screenshot(const std::string& file) {
+void NativeLoop::Window::Screenshot(const std::string& file) {
   std::string error;
   if (SaveScreenshot(game_, file, error)) {
     std::error_code ec;
@@ -284,7 +328,7 @@ void Window::Screenshot(const std::string& file) {
   }
 }
 
-void Window::ReportTiming() const {
+void NativeLoop::Window::ReportTiming() const {
   if (frameMs_.empty()) return;
   std::vector<double> sorted = frameMs_;
   std::sort(sorted.begin(), sorted.end());
@@ -298,115 +342,122 @@ void Window::ReportTiming() const {
                100 * p99 / kBudget);
 }
 
-int Window::Run() {
-  const auto started = Clock::now();
-  if (!Open()) return 1;
-
-  const uint64_t startStep = game_.time().step();
-  const auto screenshotSteps =
-      static_cast<uint64_t>(std::max(0.0, options_.screenshotAfter) * 60.0 + 0.5);
-  int refresh = 60;
-  SDL_DisplayMode mode{};
-  if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
-    refresh = mode.refresh_rate;
-  const auto frameLength =
-      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / refresh));
-
-  double accumulator = 0;
-  auto last = Clock::now();
-  auto nextFrame = last;
-  int frames = 0;
-  while (running_) {
-    const auto frameStart = Clock::now();
-    HandleEvents();
-    if (!running_) break;
-
-    const double elapsed = std::min(0.25, std::chrono::duration<double>(frameStart - last).count());
-    last = frameStart;
-    int steps = 0;
-    if (!minimised_) {
-      if (frozen_) {
-        steps = pendingSteps_;
-        pendingSteps_ = 0;
-        accumulator = 0;
-      } else {
-        accumulator += elapsed;
-        while (accumulator >= Time::kStep && steps < kMaxStepsPerFrame) {
-          accumulator -= Time::kStep;
-          ++steps;
-        }
-        if (steps == kMaxStepsPerFrame) accumulator = 0;
-      }
-    }
-    for (int i = 0; i < steps; ++i) game_.Step();
-    if (audio_) audio_->SetMuted(options_.mute || game_.muted());
-
-    if (!options_.screenshotFile.empty() && game_.time().step() - startStep >= screenshotSteps) {
-      std::string error;
-      if (!SaveScreenshot(game_, options_.screenshotFile, error)) {
-        log_.Error("screenshot not saved: {}", error);
-        return 1;
-      }
-      log_.Info("screenshot saved to {}", options_.screenshotFile);
-      return 0;
-    }
-
-    if (minimised_) {
-      SDL_WaitEventTimeout(nullptr, 100);  // nothing to draw; don't spin
-      last = Clock::now();
-      continue;
-    }
-    frame_->Draw(game_);
-    SDL_RenderPresent(renderer_);
-    const auto presented = Clock::now();
-    ++frames;
-    if (frames == 1) {
-      if (options_.reportTiming) {
-        const auto unixNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                std::chrono::system_clock::now().time_since_epoch())
-                                .count();
-        std::fprintf(stderr, "first-frame unix-ns=%lld run-ms=%.2f\n",
-                     static_cast<long long>(unixNs), Ms(presented - started));
-      }
-      // Sound comes after the first picture: opening the device and making the clips
-      // should not keep the window blank. Nothing has stepped yet, so nothing was lost.
-      audio_ = dynamic_cast<SdlAudio*>(&game_.audio());
-      if (!audio_) {
-        ownAudio_ = std::make_unique<SdlAudio>(log_, !options_.mute);
-        previousAudio_ = game_.services().audio;
-        game_.services().audio = ownAudio_.get();
-        audio_ = ownAudio_.get();
-      }
-      last = Clock::now();
-      nextFrame = last;
-    } else {
-      frameMs_.push_back(Ms(presented - frameStart));
-    }
-    if (options_.exitAfterFrames > 0 && frames >= options_.exitAfterFrames) break;
-
-    // Paced to the display's rate whatever the renderer says: with a working vsync the
-    // present has already waited and this never sleeps; the software renderer claims vsync
-    // but does not wait.
-    nextFrame += frameLength;
-    const auto now = Clock::now();
-    if (nextFrame > now)
-      std::this_thread::sleep_until(nextFrame);
-    else
-      nextFrame = now;  // late: start again from here
-  }
-  if (options_.reportTiming) ReportTiming();
-  return 0;
+void NativeLoop::Window::StartSound() {
+  audio_ = dynamic_cast<SdlAudio*>(&game_.audio());
+  if (audio_) return;
+  ownAudio_ = std::make_unique<SdlAudio>(log_, !options_.mute,
+                                         LoadSoundBank(game_.resources().assetDir(), log_));
+  previousAudio_ = game_.services().audio;
+  game_.services().audio = ownAudio_.get();
+  audio_ = ownAudio_.get();
 }
 
-}  // namespace
+bool NativeLoop::Window::Frame() {
+  if (!window_) return false;
+  const auto frameStart = Clock::now();
+  HandleEvents();
+  if (!running_) return false;
+
+  const double elapsed = std::min(0.25, std::chrono::duration<double>(frameStart - last_).count());
+  last_ = frameStart;
+  int steps = 0;
+  if (!minimised_) {
+    if (frozen_) {
+      steps = pendingSteps_;
+      pendingSteps_ = 0;
+      accumulator_ = 0;
+    } else {
+      accumulator_ += elapsed;
+      while (accumulator_ >= Time::kStep && steps < kMaxStepsPerFrame) {
+        accumulator_ -= Time::kStep;
+        ++steps;
+      }
+      if (steps == kMaxStepsPerFrame) accumulator_ = 0;
+    }
+  }
+  for (int i = 0; i < steps; ++i) game_.Step();
+  if (audio_) audio_->SetMuted(options_.mute || game_.muted());
+
+  if (!options_.screenshotFile.empty() && game_.time().step() - startStep_ >= screenshotSteps_) {
+    std::string error;
+    if (SaveScreenshot(game_, options_.screenshotFile, error)) {
+      log_.Info("screenshot saved to {}", options_.screenshotFile);
+      status_ = 0;
+    } else {
+      log_.Error("screenshot not saved: {}", error);
+      status_ = 1;
+    }
+    frameMs_.clear();  // a run for a picture reports no frame times
+    return false;
+  }
+
+  if (minimised_) return true;  // nothing to draw
+  frame_->Draw(game_);
+  SDL_RenderPresent(renderer_);
+  const auto presented = Clock::now();
+  ++frames_;
+  if (frames_ == 1) {
+    if (options_.reportTiming) {
+      const auto unixNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+      std::fprintf(stderr, "first-frame unix-ns=%lld run-ms=%.2f\n", static_cast<long long>(unixNs),
+                   Ms(presented - opened_));
+    }
+    // Sound comes after the first picture: opening the device and making the clips
+    // should not keep the window blank. Nothing has stepped yet, so nothing was lost.
+    StartSound();
+    last_ = Clock::now();
+    nextFrame_ = last_;
+  } else {
+    frameMs_.push_back(Ms(presented - frameStart));
+  }
+  return options_.exitAfterFrames <= 0 || frames_ < options_.exitAfterFrames;
+}
+
+void NativeLoop::Window::WaitForNextFrame() {
+  if (!window_) return;
+  if (minimised_) {
+    SDL_WaitEventTimeout(nullptr, 100);  // nothing to draw; don't spin
+    last_ = Clock::now();
+    return;
+  }
+  // Paced to the display's rate whatever the renderer says: with a working vsync the
+  // present has already waited and this never sleeps; the software renderer claims vsync
+  // but does not wait.
+  nextFrame_ += frameLength_;
+  const auto now = Clock::now();
+  if (nextFrame_ > now)
+    std::this_thread::sleep_until(nextFrame_);
+  else
+    nextFrame_ = now;  // late: start again from here
+}
+
+NativeLoop::NativeLoop(Game& game, NativeOptions options)
+    : window_(std::make_unique<Window>(game, std::move(options))) {}
+NativeLoop::~NativeLoop() = default;
+bool NativeLoop::Open() {
+  return window_->Open();
+}
+bool NativeLoop::Frame() {
+  return window_->Frame();
+}
+void NativeLoop::WaitForNextFrame() {
+  window_->WaitForNextFrame();
+}
+int NativeLoop::Close() {
+  return window_->Close();
+}
 
 int RunNative(Game& game, const NativeOptions& options) {
-  Window window(game, options);
-  return window.Run();
+  NativeLoop loop(game, options);
+  if (!loop.Open()) return loop.Close();
+  while (loop.Frame()) loop.WaitForNextFrame();
+  return loop.Close();
 }
 
-std::unique_ptr<AudioDevice> MakeNativeAudio(Log& log, bool mute) {
-  return std::make_unique<SdlAudio>(log, !mute);
+std::unique_ptr<AudioDevice> MakeNativeAudio(Log& log, bool mute, SoundBank sounds) {
+  return std::make_unique<SdlAudio>(log, !mute, std::move(sounds));
 }
 
 }  // namespace mikiri

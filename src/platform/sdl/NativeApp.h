@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/SoundBank.h"
+
 namespace mikiri {
 
 class AudioDevice;
@@ -10,7 +12,9 @@ class Game;
 class Log;
 
 struct NativeOptions {
-  bool mute = false;               // no sound device at all (--mute)
+  std::string title;                            // of the window
+  std::string screenshotPrefix = "screenshot";  // F12 writes <prefix>-YYYYmmdd-HHMMSS.png
+  bool mute = false;                            // no sound device at all (--mute)
   bool softwareRenderer = false;   // pure CPU: SDL's software renderer, unaccelerated window
   bool vsync = true;               // without it (or with the software renderer) frames are paced
                                    // by sleeping to the display's rate
@@ -26,17 +30,48 @@ struct NativeOptions {
   bool reportTiming = false;
 };
 
-// Plays the game in a window until it is closed: fixed 1/60 s steps from an accumulator,
-// one picture per display frame, mouse, touch and keys (see KeyBindings.h), F11 fullscreen,
-// F12 screenshot, and in debug builds F9 freezes the game and F10 steps it once.
-// Minimising the window, losing focus or going to the background tells the game
-// (Game::NotifyPause). Unless the game already plays through an SdlAudio, the run installs
-// one for its duration. Returns 0, or 1 when no window can be made or a screenshot fails.
+// The game in a window: fixed 1/60 s steps from an accumulator, one picture per display
+// frame, mouse, touch and keys (each scene's KeyBindings), F11 fullscreen, F12 screenshot,
+// and in debug builds F9 freezes the game and F10 steps it once. Minimising the window,
+// losing focus or going to the background tells the game (Game::NotifyPause). Unless the
+// game already plays through an SdlAudio, the loop installs one after the first picture,
+// until it closes.
+//
+// The loop comes in parts so that whoever owns the frames can drive it: natively RunNative
+// below; in a browser, the page's animation-frame callback calls Frame() and skips
+// WaitForNextFrame(), which only paces a native loop.
+class NativeLoop {
+ public:
+  NativeLoop(Game& game, NativeOptions options);
+  ~NativeLoop();  // closes whatever is still open
+  NativeLoop(const NativeLoop&) = delete;
+  NativeLoop& operator=(const NativeLoop&) = delete;
+
+  // Opens the window and its renderer; false (and logged) when there is none.
+  bool Open();
+  // One display frame: the input that came since the last, the steps due, one picture.
+  // False when the run is over: the window closed, the screenshot asked for taken (or
+  // failed), or the frame count reached.
+  bool Frame();
+  // Native pacing: sleeps to the display's rate, or waits for events while minimised.
+  void WaitForNextFrame();
+  // Closes the window and gives the game back its own sound device. Returns the exit
+  // status: 0, or 1 when no window could be made or a screenshot failed.
+  int Close();
+
+ private:
+  class Window;
+  std::unique_ptr<Window> window_;
+};
+
+// Open, then Frame and WaitForNextFrame until the run is over, then Close: plays until the
+// window is closed. Returns Close()'s status.
 int RunNative(Game& game, const NativeOptions& options);
 
-// The native sound device (SDL2_mixer, clips synthesised when it opens), for a game that
-// should sound from its very first scene: hand it to the game's services before the scene
-// loads. `mute` never opens the device. Silent, never failing, when there is no device.
-std::unique_ptr<AudioDevice> MakeNativeAudio(Log& log, bool mute);
+// The native sound device (SDL2_mixer, the bank's clips synthesised when it opens), for a
+// game that should sound from its very first scene: hand it to the game's services before
+// the scene loads. `mute` never opens the device. Silent, never failing, when there is no
+// device. The window makes one from the game's asset tree when the game has none.
+std::unique_ptr<AudioDevice> MakeNativeAudio(Log& log, bool mute, SoundBank sounds);
 
 }  // namespace mikiri

@@ -5,10 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
-#include "platform/sdl/Synth.h"
+#include "platform/Synth.h"
 
 namespace mikiri {
 
@@ -17,7 +18,7 @@ namespace {
 constexpr const char* kDefaultClip = "";
 }  // namespace
 
-SdlAudio::SdlAudio(Log& log, bool open) : log_(log) {
+SdlAudio::SdlAudio(Log& log, bool open, SoundBank sounds) : log_(log), sounds_(std::move(sounds)) {
   if (!open) return;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log_.Info("no sound: {}", SDL_GetError());
@@ -38,7 +39,7 @@ SdlAudio::SdlAudio(Log& log, bool open) : log_(log) {
   }
   open_ = true;
   Mix_AllocateChannels(kChannels);
-  for (std::string_view name : KnownClips()) ClipFor(std::string(name));
+  for (const std::string& name : sounds_.Names()) ClipFor(name);
   ClipFor(kDefaultClip);
 }
 
@@ -66,8 +67,8 @@ SdlAudio::Clip& SdlAudio::Generate(const std::string& name, const std::vector<fl
 
 SdlAudio::Clip* SdlAudio::ClipFor(const std::string& name) {
   if (auto it = clips_.find(name); it != clips_.end()) return &it->second;
-  if (const Tune* tune = TuneFor(name)) return &Generate(name, Render(*tune, rate_));
-  const Recipe& recipe = RecipeFor(name);
+  if (const Tune* tune = sounds_.TuneFor(name)) return &Generate(name, Render(*tune, rate_));
+  const Recipe& recipe = sounds_.RecipeFor(name);
   if (recipe.clip.empty() && !name.empty()) return ClipFor(kDefaultClip);
   return &Generate(name, Render(recipe, rate_));
 }

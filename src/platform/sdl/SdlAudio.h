@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Audio.h"
+#include "platform/SoundBank.h"
 
 struct Mix_Chunk;
 
@@ -15,9 +16,9 @@ namespace mikiri {
 
 class Log;
 
-// Plays the game's sound sources through SDL2_mixer. Every clip is synthesised when the
-// device opens (see Synth.h); a clip name without a recipe gets the default one. With no
-// sound device, or made silent, it plays nothing and never fails.
+// Plays the game's sound sources through SDL2_mixer. Every clip of the bank is synthesised
+// when the device opens (see Synth.h); a clip name without a recipe gets the bank's blip.
+// With no sound device, or made silent, it plays nothing and never fails.
 //
 // The mixer's thread only mixes the chunks handed to it here; it never sees the game.
 class SdlAudio : public AudioDevice {
@@ -25,7 +26,7 @@ class SdlAudio : public AudioDevice {
   static constexpr int kChannels = 32;
 
   // `open` false (--mute) never touches the sound device.
-  SdlAudio(Log& log, bool open);
+  SdlAudio(Log& log, bool open, SoundBank sounds);
   ~SdlAudio() override;
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
@@ -59,6 +60,7 @@ class SdlAudio : public AudioDevice {
   bool Owns(int channel, const AudioSource& source) const;
 
   Log& log_;
+  SoundBank sounds_;
   bool open_ = false;
   bool muted_ = false;
   int rate_ = 0;

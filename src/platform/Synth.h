@@ -1,13 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
+#include <string>
 #include <vector>
 
 namespace mikiri {
 
 // The game's sounds are made, not recorded: each clip name has a recipe for a small
-// synthesiser, rendered once at start-up. Nothing here needs a sound device.
+// synthesiser, rendered once when the sound device opens. The recipes and tunes themselves
+// are data (assets/Sound, read by SoundBank.h); this is only the instrument. Nothing here
+// needs a sound device.
 
 enum class Wave : uint8_t { Sine, Square, Saw, Triangle, Noise };
 
@@ -21,7 +23,7 @@ struct Envelope {
 };
 
 struct Recipe {
-  std::string_view clip;  // the name it answers to
+  std::string clip;  // the name it answers to
   Wave wave = Wave::Square;
   float startHz = 440;
   float endHz = 440;  // the pitch slides from start to end over the sound (exponentially)
@@ -34,7 +36,7 @@ struct Recipe {
 // A looping tune: two voices of notes on an eighth-note grid. A note is a MIDI number,
 // 0 a rest, and -1 holds the note before.
 struct Tune {
-  std::string_view clip;
+  std::string clip;
   float bpm = 120;
   Wave lead = Wave::Square;
   Wave bass = Wave::Triangle;
@@ -42,13 +44,6 @@ struct Tune {
   std::vector<int> bassLine;  // repeats under the melody when shorter
   float volume = 0.35f;
 };
-
-// The recipe for a clip name; names without one of their own get a short neutral blip.
-const Recipe& RecipeFor(std::string_view clip);
-// The tune for a music clip, or nullptr when the name is a sound effect.
-const Tune* TuneFor(std::string_view clip);
-// Every name with a recipe or a tune, for generating them all at start-up.
-std::vector<std::string_view> KnownClips();
 
 // Mono samples from -1 to 1 at the given rate: round(seconds * rate) of them for a recipe,
 // one whole loop for a tune. The same input always gives the same samples.

@@ -1,7 +1,10 @@
-// Keys press the on-screen buttons by name, held while the key is.
+// Keys press the on-screen buttons by name through the battle's table, held while the key is.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/KeyBindings.h"
+#include "app/BattleState.h"
+#include "app/Session.h"
+#include "platform/KeyBindings.h"
+#include "scenes/SceneKeys.h"
 #include "sdl/SdlFixture.h"
 
 namespace mikiri {
@@ -10,8 +13,10 @@ namespace {
 struct Controls : test::SdlFixture {
   SceneObject* canvas;
   std::vector<std::string> clicks;
+  KeyPresses keys;
   Controls() {
     canvas = &AddCanvas("Canvas");
+    game.CreateObject("Keys").AddComponent<KeyBindings>().rows = BattleKeys();
     for (const char* name :
          {"LeftButton", "RightButton", "UpButton", "ATKButton", "Skill1", "Skill2", "Skill3",
           "Skill4", "PauseButton", "TimeStopButton", "BTalkingPanel"})
@@ -40,11 +45,11 @@ TEST(KeyBindings, EachKeyHoldsItsButtonUntilReleased) {
   for (auto& c : cases) {
     SCOPED_TRACE(c.key);
     Controls f;
-    EXPECT_TRUE(PressBoundKey(f.game, c.key));
+    EXPECT_TRUE(f.keys.Press(f.game, c.key));
     f.game.Steps(3);
     EXPECT_TRUE(f.ButtonOf(c.button).pressed()) << "held over steps, as the guard needs";
     EXPECT_TRUE(f.clicks.empty());
-    ReleaseBoundKey(f.game, c.key);
+    f.keys.Release(f.game, c.key);
     EXPECT_FALSE(f.ButtonOf(c.button).pressed());
     EXPECT_EQ(f.clicks, std::vector<std::string>{c.button});
   }
@@ -53,16 +58,16 @@ TEST(KeyBindings, EachKeyHoldsItsButtonUntilReleased) {
 TEST(KeyBindings, KeysAndFingersHoldButtonsIndependently) {
   Controls f;
   // The guard on 1 stays held while Z and Space attack and a finger steps.
-  PressBoundKey(f.game, "1");
-  PressBoundKey(f.game, "Z");
-  PressBoundKey(f.game, "Space");
+  f.keys.Press(f.game, "1");
+  f.keys.Press(f.game, "Z");
+  f.keys.Press(f.game, "Space");
   EXPECT_TRUE(f.game.PressButton(f.ButtonOf("LeftButton"), 1));
-  ReleaseBoundKey(f.game, "Z");
+  f.keys.Release(f.game, "Z");
   EXPECT_TRUE(f.ButtonOf("ATKButton").pressed()) << "Space still holds it";
   f.game.ReleaseButton(1);
   EXPECT_TRUE(f.ButtonOf("Skill1").pressed());
-  ReleaseBoundKey(f.game, "Space");
-  ReleaseBoundKey(f.game, "1");
+  f.keys.Release(f.game, "Space");
+  f.keys.Release(f.game, "1");
   EXPECT_FALSE(f.ButtonOf("ATKButton").pressed());
   EXPECT_FALSE(f.ButtonOf("Skill1").pressed());
 }
@@ -72,12 +77,12 @@ TEST(KeyBindings, PauseKeyTakesWhicheverControlIsShown) {
     SCOPED_TRACE(key);
     Controls f;
     f.ButtonOf("PauseButton").object().SetActive(false);  // playing: only the pause control
-    PressBoundKey(f.game, key);
-    ReleaseBoundKey(f.game, key);
+    f.keys.Press(f.game, key);
+    f.keys.Release(f.game, key);
     EXPECT_EQ(f.clicks, std::vector<std::string>{"TimeStopButton"});
     f.ButtonOf("PauseButton").object().SetActive(true);  // paused: the resume button shows
-    PressBoundKey(f.game, key);
-    ReleaseBoundKey(f.game, key);
+    f.keys.Press(f.game, key);
+    f.keys.Release(f.game, key);
     EXPECT_EQ(f.clicks.back(), "PauseButton");
   }
 }
@@ -87,19 +92,57 @@ TEST(KeyBindings, HiddenMissingOrUnboundPressNothing) {
   f.ButtonOf("Skill2").object().SetActive(false);
   f.ButtonOf("Skill3").interactable = false;
   f.ButtonOf("Skill4").object().name = "Elsewhere";
-  EXPECT_FALSE(PressBoundKey(f.game, "2"));
-  EXPECT_FALSE(PressBoundKey(f.game, "3"));
-  EXPECT_FALSE(PressBoundKey(f.game, "4"));
-  EXPECT_FALSE(PressBoundKey(f.game, "Q"));
-  ReleaseBoundKey(f.game, "2");
-  ReleaseBoundKey(f.game, "Q");
+  EXPECT_FALSE(f.keys.Press(f.game, "2"));
+  EXPECT_FALSE(f.keys.Press(f.game, "3"));
+  EXPECT_FALSE(f.keys.Press(f.game, "4"));
+  EXPECT_FALSE(f.keys.Press(f.game, "Q"));
+  f.keys.Release(f.game, "2");
+  f.keys.Release(f.game, "Q");
   EXPECT_TRUE(f.clicks.empty());
   // A key held while its button goes away lets go harmlessly.
-  PressBoundKey(f.game, "1");
+  f.keys.Press(f.game, "1");
   f.game.Destroy(f.ButtonOf("Skill1").object());
   f.game.Step();
-  ReleaseBoundKey(f.game, "1");
+  f.keys.Release(f.game, "1");
   EXPECT_TRUE(f.clicks.empty());
+}
+
+TEST(KeyBindings, OnlyTheTablesOfActiveObjectsApply) {
+  Controls f;
+  SceneObject& keys = *f.game.Find("Keys");
+  keys.SetActive(false);  // a scene whose table is not shown binds nothing
+  EXPECT_FALSE(f.keys.Press(f.game, "Z"));
+  f.keys.Release(f.game, "Z");
+  keys.SetActive(true);
+  // A second table adds keys of its own; the first table that has the key comes first.
+  f.game.CreateObject("MoreKeys").AddComponent<KeyBindings>().rows = {{"X", {"UpButton"}},
+                                                                      {"Z", {"UpButton"}}};
+  EXPECT_TRUE(f.keys.Press(f.game, "X"));
+  EXPECT_TRUE(f.keys.Press(f.game, "Z"));
+  f.keys.Release(f.game, "X");
+  f.keys.Release(f.game, "Z");
+  EXPECT_EQ(f.clicks, (std::vector<std::string>{"UpButton", "ATKButton"}));
+}
+
+TEST(KeyBindings, EveryButtonTheBattleBindsIsInTheBattle) {
+  test::TempDir data;
+  Session session({data.str(), 1, MIKIRI_ASSET_DIR});
+  ASSERT_EQ(StartBattle(session.game(), 11, 1, 0), "");
+  Game& game = session.game();
+  std::vector<KeyBindings*> tables;
+  game.ForEachObject([&](SceneObject& o) {
+    if (auto* t = o.GetComponent<KeyBindings>()) tables.push_back(t);
+  });
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables[0]->rows.size(), BattleKeys().size());
+  for (const KeyBinding& row : BattleKeys())
+    for (const std::string& name : row.buttons) {
+      SCOPED_TRACE(row.key + " " + name);
+      SceneObject* o = game.Find(name, true);
+      ASSERT_NE(o, nullptr);
+      while (o && !o->GetComponent<Button>()) o = o->parent();
+      EXPECT_NE(o, nullptr) << "a button at or above it";
+    }
 }
 
 }  // namespace
