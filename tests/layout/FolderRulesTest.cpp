@@ -27,8 +27,10 @@ const std::map<std::string, std::set<std::string>>& FolderRules() {
       r[side] = kBelowTheFight;
       r[side].insert({"battle", "player", "enemy"});
     }
+    r["map"] = kBelowTheFight;
+    r["map"].insert("map");
     r["scenes"] = kBelowTheFight;
-    r["scenes"].insert({"battle", "player", "enemy", "scenes"});
+    r["scenes"].insert({"battle", "player", "enemy", "map", "scenes"});
     r["app"] = r["scenes"];
     r["app"].insert({"app", "platform/sdl"});
     return r;
