@@ -59,6 +59,7 @@ AutomationDriver::Json AutomationDriver::Handle(const Json& command) {
   if (name == "tap") return Touch(command, true, true);
   if (name == "press") return Touch(command, true, false);
   if (name == "release") return Touch(command, false, true);
+  if (name == "drag") return Drag(command);
   if (name == "find") return Find(command);
   if (name == "state") return State();
   if (name == "quit") {
@@ -141,6 +142,47 @@ AutomationDriver::Json AutomationDriver::Touch(const Json& command, bool down, b
     pointers_.erase(it);
   }
   return Json{{"ok", true}};
+}
+
+// A finger pressed, moved in even steps (one game step after each move, as a real finger's
+// motion arrives over frames) and lifted: the pointer path a player's swipe takes.
+AutomationDriver::Json AutomationDriver::Drag(const Json& command) {
+  auto point = [](const Json& j, Vec2& out) {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
+    out = {j[0].get<float>(), j[1].get<float>()};
+    return std::isfinite(out.x) && std::isfinite(out.y);
+  };
+  Vec2 from, to;
+  if (auto f = command.find("from"); f != command.end()) {
+    auto t = command.find("to");
+    if (!point(*f, from) || t == command.end() || !point(*t, to))
+      return Error("\"from\" and \"to\" are screen points [x, y]");
+  } else {
+    std::string error;
+    SceneObject* o = Target(command, error);
+    if (!o) return Error(error);
+    if (!o->activeInHierarchy()) return Error("hidden: " + o->Path());
+    if (!ScreenPoint(game_, *o, from.x, from.y)) return Error("not on screen: " + o->Path());
+    const Json dx = command.value("dx", Json(0)), dy = command.value("dy", Json(0));
+    if (!dx.is_number() || !dy.is_number()) return Error("\"dx\" and \"dy\" are pixels");
+    to = {from.x + dx.get<float>(), from.y + dy.get<float>()};
+    if (!std::isfinite(to.x) || !std::isfinite(to.y)) return Error("\"dx\" and \"dy\" are pixels");
+  }
+  const Json stepsJson = command.value("steps", Json(10));
+  if (!stepsJson.is_number_integer() || stepsJson.get<int64_t>() < 1 ||
+      stepsJson.get<int64_t>() > 600)
+    return Error("\"steps\" must be an integer from 1 to 600");
+  const int steps = static_cast<int>(stepsJson.get<int64_t>());
+  constexpr int kDragPointer = 99;
+  game_.DispatchPointer({kDragPointer, PointerEvent::Type::Down, from});
+  for (int i = 1; i <= steps; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(steps);
+    game_.DispatchPointer(
+        {kDragPointer, PointerEvent::Type::Move, {Lerp(from.x, to.x, t), Lerp(from.y, to.y, t)}});
+    game_.Step();
+  }
+  game_.DispatchPointer({kDragPointer, PointerEvent::Type::Up, to});
+  return Json{{"ok", true}, {"from", {from.x, from.y}}, {"to", {to.x, to.y}}};
 }
 
 AutomationDriver::Json AutomationDriver::Find(const Json& command) {

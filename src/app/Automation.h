@@ -43,6 +43,7 @@ class AutomationDriver {
  private:
   Json Steps(int64_t n);
   Json Touch(const Json& command, bool down, bool up);
+  Json Drag(const Json& command);
   Json Find(const Json& command);
   Json State();
   SceneObject* Target(const Json& command, std::string& error);

@@ -4,6 +4,7 @@
 
 #include "app/AssetDir.h"
 #include "app/BattleState.h"
+#include "app/MapState.h"
 #include "app/ScriptedPlayer.h"
 #include "app/Settings.h"
 #include "scenes/Scenes.h"
@@ -30,6 +31,7 @@ Session::Session(SessionOptions options)
     return AutomationDriver::Json{{"ok", true}, {"sounds", std::move(list)}};
   });
   AddBattleStateSections(driver_);
+  AddMapStateSection(driver_);
   if (options.screenshot) {
     driver_.AddCommand("screenshot", [this, shot = options.screenshot](const auto& c) {
       auto file = c.find("file");

@@ -158,18 +158,17 @@ int main(int argc, char** argv) {
     return mikiri::SaveScreenshot(game, file, error);
   };
   mikiri::Session session(so);
-  // Until the title and the map can be played, the window opens on the first stage.
-  if (!opt.headless && !startBattle) {
-    opt.battle = 11;
-    opt.difficulty = 1;
-  }
-  if (startBattle || !opt.headless) {
+  // Until the title can be played, the game opens on the map; --battle goes straight to a
+  // battle. A plain headless run only reports on the save.
+  if (startBattle) {
     const std::string error =
         mikiri::StartBattle(session.game(), opt.battle, opt.difficulty, opt.floor);
     if (!error.empty()) {
       std::cerr << "mikiri: " << error << '\n';
       return 2;
     }
+  } else if (!opt.headless || opt.automation || !opt.screenshot.empty()) {
+    session.game().LoadSceneNow("Map");
   }
   if (opt.automation) return RunAutomation(session);
   if (!opt.headless) {

@@ -352,11 +352,28 @@ bool Game::Dragging(int pointer) const {
   return it != gestures_.end() && it->second.dragging;
 }
 
+Vec2 Game::CentreOf(const Button& b) {
+  const auto* rt = b.object().GetComponent<RectTransform>();
+  const Canvas* canvas = rt ? rt->canvas() : nullptr;
+  return canvas ? canvas->CanvasToScreen(rt->rect().center()) : Vec2{};
+}
+
+void Game::SetEvent(Button& b, int pointer, Vec2 screen, bool dragged) {
+  b.eventPointer_ = pointer;
+  b.eventScreen_ = screen;
+  b.eventDragged_ = dragged;
+}
+
 bool Game::PressButton(Button& b, int pointer) {
+  return Press(b, pointer, CentreOf(b));
+}
+
+bool Game::Press(Button& b, int pointer, Vec2 screen) {
   if (!b.interactable || !b.enabled || !b.object().activeInHierarchy()) return false;
   if (pressedBy_.count(pointer)) return false;
   pressedBy_[pointer] = &b;
   ++b.pressCount_;
+  SetEvent(b, pointer, screen, false);
   for (auto& f : std::vector(b.onPress)) f();
   return true;
 }
@@ -367,17 +384,19 @@ void Game::ReleaseButton(int pointer) {
   Button* b = it->second;
   pressedBy_.erase(it);
   --b->pressCount_;
+  SetEvent(*b, pointer, CentreOf(*b), false);
   for (auto& f : std::vector(b->onRelease)) f();
   if (b->object().activeInHierarchy())
     for (auto& f : std::vector(b->onClick)) f();
 }
 
-void Game::CancelPress(int pointer) {
+void Game::CancelPress(int pointer, Vec2 screen) {
   auto it = pressedBy_.find(pointer);
   if (it == pressedBy_.end()) return;
   Button* b = it->second;
   pressedBy_.erase(it);
   --b->pressCount_;
+  SetEvent(*b, pointer, screen, true);
   for (auto& f : std::vector(b->onRelease)) f();
 }
 
@@ -391,7 +410,7 @@ void Game::MoveGesture(int pointer, Vec2 screen) {
     if (std::hypot(moved.x, moved.y) <= target->dragThreshold) return;
     g.dragging = true;
     const Vec2 start = g.start;
-    CancelPress(pointer);
+    CancelPress(pointer, screen);
     target->OnBeginDrag(start);
     it = gestures_.find(pointer);
     if (it == gestures_.end()) return;
@@ -404,7 +423,7 @@ void Game::MoveGesture(int pointer, Vec2 screen) {
 void Game::DispatchPointer(const PointerEvent& e) {
   using T = PointerEvent::Type;
   if (e.type == T::Down) {
-    if (Button* b = ButtonAt(e.screen)) PressButton(*b, e.pointer);
+    if (Button* b = ButtonAt(e.screen)) Press(*b, e.pointer, e.screen);
     if (DragTarget* d = DragTargetAt(e.screen); d && !gestures_.count(e.pointer))
       gestures_[e.pointer] = {d, e.screen, e.screen, false};
   } else if (e.type == T::Move) {
@@ -421,6 +440,7 @@ void Game::DispatchPointer(const PointerEvent& e) {
     Button* b = it->second;
     pressedBy_.erase(it);
     --b->pressCount_;
+    SetEvent(*b, e.pointer, e.screen, false);
     for (auto& f : std::vector(b->onRelease)) f();
     if (b->object().activeInHierarchy() && ButtonAt(e.screen) == b)
       for (auto& f : std::vector(b->onClick)) f();

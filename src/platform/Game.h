@@ -169,7 +169,10 @@ class Game {
   // The topmost touch target under a screen point: masks hide what lies outside them.
   SceneObject* TopTargetAt(Vec2 screen) const;
   void MoveGesture(int pointer, Vec2 screen);
-  void CancelPress(int pointer);  // the button goes up without a click
+  void CancelPress(int pointer, Vec2 screen);  // the button goes up without a click
+  bool Press(Button& button, int pointer, Vec2 screen);
+  static void SetEvent(Button& button, int pointer, Vec2 screen, bool dragged);
+  static Vec2 CentreOf(const Button& button);
   void RunContacts();
   void RunUpdates();
   void RunScheduler();

@@ -140,7 +140,7 @@ void ScrollView::Layout(bool reshow) {
     if (reshow || !c.showing || c.index != i) {
       c.index = i;
       c.showing = true;
-      c.object->name = "Item" + std::to_string(i);
+      c.object->name = cellName ? cellName(i) : "Item" + std::to_string(i);
       if (show_) show_(*c.object, i);
     }
   }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/Ui.h"
@@ -16,10 +17,10 @@ namespace mikiri {
 // nothing. Its object needs a RectTransform (the window) and a RectMask (which clips the
 // cells to it); ui::ScrollList in scenes/UiKit.h builds one.
 //
-// Each cell is a child named "Item<index>" for the item it shows, anchored at the window's
-// top-left corner. `make` builds a cell's parts once per cell object; `show` fills them for an
-// item whenever the cell starts showing one (or on Refresh); `tap` is called with the item's
-// index when a cell is clicked (cells are buttons only when it is given).
+// Each cell is a child named "Item<index>" (or what cellName says) for the item it shows, anchored
+// at the window's top-left corner. `make` builds a cell's parts once per cell object; `show` fills
+// them for an item whenever the cell starts showing one (or on Refresh); `tap` is called with the
+// item's index when a cell is clicked (cells are buttons only when it is given).
 class ScrollView : public DragTarget {
  public:
   using MakeCell = std::function<void(SceneObject& cell)>;
@@ -31,6 +32,8 @@ class ScrollView : public DragTarget {
   float spacing = 0;  // between rows and between columns
   float wheelStep = 60;
   int columns = 1;
+  // The name of the cell showing an item; "Item<index>" when empty.
+  std::function<std::string(size_t index)> cellName;
 
   // Builds the cells for a list (again, with new functions: the old cells go).
   void Setup(size_t count, MakeCell make, ShowCell show, TapCell tap = {});

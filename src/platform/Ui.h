@@ -115,10 +115,19 @@ class Button : public Component {
   std::vector<std::function<void()>> onRelease;
 
   bool pressed() const { return pressCount_ > 0; }
+  // The pointer event onPress, onRelease and onClick are answering: its pointer id, its
+  // screen point (for a key, which has none, the button's centre), and whether this release
+  // came because the press turned into a drag (then no click follows).
+  int eventPointer() const { return eventPointer_; }
+  Vec2 eventScreen() const { return eventScreen_; }
+  bool eventDragged() const { return eventDragged_; }
 
  private:
   friend class Game;
   int pressCount_ = 0;
+  int eventPointer_ = 0;
+  Vec2 eventScreen_;
+  bool eventDragged_ = false;
 };
 
 // Children of this object draw only inside its rectangle, and a touch outside it misses them

@@ -22,4 +22,24 @@ const std::vector<KeyBinding>& BattleKeys() {
   return keys;
 }
 
+const std::vector<KeyBinding>& MapKeys() {
+  static const std::vector<KeyBinding> keys = {
+      {"Left", {"LeftArrowButton"}},
+      {"Right", {"RightArrowButton"}},
+      // With the difficulty panel up the number chooses a difficulty, else a stage.
+      {"1", {"Difficulty1", "Stage1"}},
+      {"2", {"Difficulty2", "Stage2"}},
+      {"3", {"Difficulty3", "Stage3"}},
+      {"4", {"Difficulty4", "Stage4"}},
+      {"5", {"Stage5"}},
+      {"Return", {"InfTowerYesButton"}},
+      {"Keypad Enter", {"InfTowerYesButton"}},
+      // The pop-up on top first, then an open list, then back to the stage selection.
+      {"Escape",
+       {"SkillDescPanelBackButton", "InfTowerBackButton", "DifficultyPanelBackButton",
+        "SkillViewArea", "BuffViewArea", "StageMenuButton"}},
+  };
+  return keys;
+}
+
 }  // namespace mikiri

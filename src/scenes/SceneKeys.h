@@ -13,4 +13,8 @@ namespace mikiri {
 // The battle: the steps, the jump, the attack, the four skills, the pause and the talks.
 const std::vector<KeyBinding>& BattleKeys();
 
+// The map: the area arrows, the stages and difficulties by number, Enter to enter the tower
+// floor asked about, Escape to close the pop-up or list on top (or go back to the stages).
+const std::vector<KeyBinding>& MapKeys();
+
 }  // namespace mikiri

@@ -4,6 +4,7 @@
 #include "platform/Ui.h"
 #include "scenes/BattleScene.h"
 #include "scenes/DataObject.h"
+#include "scenes/MapScene.h"
 #include "scenes/Scenes.h"
 #include "scenes/UiKit.h"
 
@@ -12,6 +13,7 @@ namespace mikiri {
 void RegisterScenes(Game& game) {
   game.RegisterScene("Title", &BuildTitleScene);
   game.RegisterScene("Battle", &BuildBattleScene);
+  game.RegisterScene("Map", &BuildMapScene);
 }
 
 void BuildTitleScene(Game& game) {

@@ -28,6 +28,9 @@ TEST(SoundFiles, EverySoundSourceOfTheScenesHasItsRecipeOrTune) {
   ASSERT_EQ(StartBattle(session.game(), 11, 1, 0), "");
   collect();
   EXPECT_GT(clips.size(), 30u) << "the battle's sources were found";
+  session.game().LoadSceneNow("Map");
+  collect();
+  EXPECT_TRUE(clips.count("Town")) << "the map's sources were found";
   for (const std::string& clip : clips) EXPECT_TRUE(bank.Has(clip)) << clip;
 }
 

@@ -411,7 +411,7 @@ TEST(LeavingTheBattle, EachExitWritesBothFiles) {
     const char* button;
     int stage;
     int floorAfter;
-    bool reloads;  // "Battle" again; "Map" does not exist yet and the scene stays
+    bool reloads;  // "Battle" again, else the map
   };
   const Case cases[] = {
       {"TownMoveButton", 12, -1, false},
@@ -445,9 +445,11 @@ TEST(LeavingTheBattle, EachExitWritesBothFiles) {
       EXPECT_EQ(g.op().MAppearCount, 1);
       EXPECT_FALSE(g.game().FindWithTag("data")->GetComponent<Load>()->LoadCanvas->activeSelf());
     } else {
-      EXPECT_EQ(g.op().TalkingCount, 12345);
-      ASSERT_EQ(g.errors.size(), 1u);
-      EXPECT_NE(g.errors[0].find("Map"), std::string::npos);
+      // The map's set-up ends by lowering the curtain.
+      EXPECT_EQ(g.game().sceneName(), "Map");
+      EXPECT_EQ(g.game().FindWithTag("BattleOperation"), nullptr);
+      EXPECT_FALSE(g.game().FindWithTag("data")->GetComponent<Load>()->LoadCanvas->activeSelf());
+      EXPECT_TRUE(g.errors.empty()) << g.errors.front();
     }
   }
 }

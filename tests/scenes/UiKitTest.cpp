@@ -328,5 +328,45 @@ TEST(ScrollList, TheWheelScrollsAndTouchesOutsideTheWindowMissItsCells) {
   EXPECT_FALSE(f.game.Dragging(0));
 }
 
+// What a cell's own button hears of the pointer: where it went down and came up, and that a
+// press that turned into a scroll let go because of the drag. Cells carry the names a list
+// gives them.
+TEST(ScrollList, CellsTakeTheirNamesAndTheirButtonsKnowThePointer) {
+  ListFixture f(50);
+  f.list->cellName = [](size_t i) { return "Row" + std::to_string(i + 1); };
+  f.list->Refresh();
+  ASSERT_NE(f.list->object().Find("Row1"), nullptr);
+  EXPECT_EQ(f.list->object().Find("Item0"), nullptr);
+  Button* button = f.list->CellOf(0)->GetComponent<Button>();
+  struct Heard {
+    int pointer;
+    Vec2 screen;
+    bool dragged;
+  };
+  std::vector<Heard> heard;
+  auto record = [&] {
+    heard.push_back({button->eventPointer(), button->eventScreen(), button->eventDragged()});
+  };
+  button->onPress.push_back(record);
+  button->onRelease.push_back(record);
+
+  const Vec2 at = f.At(200, 280);
+  f.Pointer(PointerEvent::Type::Down, at, 4);
+  f.Pointer(PointerEvent::Type::Up, at + Vec2{0.5f, 0}, 4);
+  f.Drag(at, at + Vec2{0, 30});
+  ASSERT_EQ(heard.size(), 4u);
+  EXPECT_EQ(heard[0].pointer, 4);
+  EXPECT_EQ(heard[0].screen, at);
+  EXPECT_EQ(heard[1].screen, (at + Vec2{0.5f, 0}));
+  EXPECT_FALSE(heard[1].dragged);
+  EXPECT_TRUE(heard[3].dragged);  // let go at the first move past the threshold
+  EXPECT_EQ(heard[3].screen, (at + Vec2{0, 7.5f}));
+  // A key's press has no point: the button's centre stands for it.
+  f.list->ScrollTo(0);
+  ASSERT_TRUE(f.game.PressButton(*button, 1000));
+  EXPECT_EQ(heard.back().screen, f.CentreOf(button->object()));
+  f.game.ReleaseButton(1000);
+}
+
 }  // namespace
 }  // namespace mikiri
