@@ -1,5 +1,7 @@
 #include "app/MapState.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/Automation.h"
 #include "map/MDisplay.h"
 #include "platform/Game.h"

@@ -94,7 +94,7 @@ void BSkillDisp::SkillBuffDisp() {
   levels_.clear();
   if (name == "AllSkillScroll") {
     const int32_t last = LastObtainableSkill(ProgressBand(save.SaveDataValue[0]));
-    for (ia = 0; ia <= last && static_cast<size_t>(ia) < Skills.size(); ++ia)
+    for (ia = 0; ia <= last && static_cast<size_t>(ia) < SkillCatalogue().size(); ++ia)
       entries_.push_back(ia);
   } else if (name == "SkillScroll" || name == "BuffScroll") {
     for (const OwnedEntry& e : OwnedEntries(save.SaveSkillBuff, name == "BuffScroll")) {
@@ -108,7 +108,7 @@ void BSkillDisp::SkillBuffDisp() {
 void BSkillDisp::ShowSkillItem(SceneObject& item, size_t index) {
   if (index >= entries_.size()) return;
   const int32_t id = entries_[index];
-  const SkillData& entry = Skills[static_cast<size_t>(id)];
+  const SkillData& entry = SkillCatalogue()[static_cast<size_t>(id)];
   if (auto* storage = item.GetComponentInChildren<MSkillIDStorage>(true)) {
     // A reused cell is a new item: nothing of the last one's touches carries over.
     storage->id = id;

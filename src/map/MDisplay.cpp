@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "battle/BattleAds.h"
+#include "ads/Ads.h"
 #include "data/PStatus.h"
 #include "data/SaveData.h"
 #include "data/SaveJson.h"
@@ -41,8 +41,8 @@ void SetText(Text* t, std::string text) {
 // A catalogue entry by an id that came from the save: anything outside the catalogue reads as
 // the empty entry rather than past its end.
 const SkillData* Entry(int32_t id) {
-  if (id < 0 || static_cast<size_t>(id) >= Skills.size()) return nullptr;
-  return &Skills[static_cast<size_t>(id)];
+  if (id < 0 || static_cast<size_t>(id) >= SkillCatalogue().size()) return nullptr;
+  return &SkillCatalogue()[static_cast<size_t>(id)];
 }
 
 std::string NameOf(int32_t id) {
@@ -66,7 +66,7 @@ void MDisplay::Awake() {
   DataObject = bind.RequireTag("data");
   SaveJsonScript = bind.Require<SaveJson>(DataObject);
   LoadScript = bind.Require<Load>(DataObject);
-  AdManagerScript = bind.Optional<BattleAds>(DataObject);
+  AdManagerScript = bind.Optional<Ads>(DataObject);
   if (AdManagerScript) AdManagerScript->RequestBanner();
   // A battle may have been left with time standing (a talk, the pause): the map runs.
   game().SetTimeScale(1);

@@ -9,7 +9,7 @@
 namespace mikiri {
 
 class AudioSource;
-class BattleAds;
+class Ads;
 class BSkillDisp;
 class Image;
 class Load;
@@ -41,7 +41,7 @@ class MDisplay : public Behaviour {
   SceneObject* DataObject = nullptr;
   SaveJson* SaveJsonScript = nullptr;
   Load* LoadScript = nullptr;
-  BattleAds* AdManagerScript = nullptr;  // none until an ad manager is on the persistent object
+  Ads* AdManagerScript = nullptr;  // none until an ad manager is on the persistent object
   SceneObject* MainCamera = nullptr;
   SceneObject* MapCanvas = nullptr;
 

@@ -10,8 +10,8 @@ namespace mikiri {
 
 namespace {
 const SkillData* Entry(int32_t id) {
-  if (id < 0 || static_cast<size_t>(id) >= Skills.size()) return nullptr;
-  return &Skills[static_cast<size_t>(id)];
+  if (id < 0 || static_cast<size_t>(id) >= SkillCatalogue().size()) return nullptr;
+  return &SkillCatalogue()[static_cast<size_t>(id)];
 }
 }  // namespace
 

@@ -50,7 +50,7 @@ int32_t ProgressBand(int32_t cleared) {
 
 std::vector<OwnedEntry> OwnedEntries(const std::vector<int32_t>& levels, bool buffs) {
   std::vector<OwnedEntry> out;
-  for (const SkillData& e : Skills) {
+  for (const SkillData& e : SkillCatalogue()) {
     const auto id = static_cast<size_t>(e.SkillID);
     if (id >= levels.size() || levels[id] < 1) continue;
     if (buffs ? IsBuffType(e.SkillType) : IsSkillType(e.SkillType))

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "data/SaveSlots.h"
 #include "platform/Math.h"
 #include "platform/Ui.h"
 
@@ -12,8 +13,6 @@ namespace mikiri {
 // The map's rules that are plain arithmetic on the save slots, kept apart from the scene so
 // they read (and test) as the tables they are.
 
-inline constexpr int kAreaCount = 6;
-inline constexpr int kStagesPerArea = 5;
 
 // Camera x of each area, Grassland (1) to Darkness (6); one arrow step is 30.
 inline constexpr float kAreaCameraX[kAreaCount] = {-100, -70, -40, -10, 20, 50};

@@ -99,7 +99,6 @@ TEST(MapRules, TextsAndRarity) {
 }
 
 TEST(MapRules, OwnedEntriesOfANewGameAndOfADamagedRecord) {
-  if (Skills.empty()) SetSkill();
   auto ids = [](const std::vector<OwnedEntry>& list) {
     std::vector<int32_t> out;
     for (const OwnedEntry& e : list) out.push_back(e.id);
