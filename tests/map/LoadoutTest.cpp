@@ -92,7 +92,7 @@ TEST(Loadout, AHoldShowsTheDescriptionAndChoosesNothing) {
   g.Hold("Skill1Button", kHold);
   EXPECT_TRUE(g.Shown("SkillDescPanel"));
   EXPECT_EQ(g.TextOf("SkillDescNameTx"), "Aスラッシュ");
-  EXPECT_EQ(g.TextOf("SkillDescTx"), Skills[1].SkillDesc);
+  EXPECT_EQ(g.TextOf("SkillDescTx"), SkillCatalogue()[1].SkillDesc);
   EXPECT_EQ(g.TextOf("SkillDescLvTx"), "ノーマル    所持 Lv1");
   EXPECT_FALSE(g.Shown("SkillViewArea"));
   g.TapAt({20, 20});  // around the popup

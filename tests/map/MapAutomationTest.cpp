@@ -2,6 +2,8 @@
 // the real pointer path, and keys.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "map/MapFixture.h"
 #include "platform/KeyBindings.h"
 
