@@ -4,6 +4,7 @@
 
 #include "map/BSkillDisp.h"
 #include "map/InfTowerStoryStorage.h"
+#include "map/MGacha.h"
 #include "map/MDisplay.h"
 #include "map/MSkillIDStorage.h"
 #include "map/MapRules.h"
@@ -541,28 +542,34 @@ void BuildGachaPanel(Game& game, SceneObject& canvas) {
               game.resources().LoadSprite("Town/Daia"));
   ui::Label(purse, "MyDaiaTx", {Anchor::Left, {192, 0}, {100, 36}, Anchor::Left}, "-100",
             Style(19, TextAnchor::MiddleLeft, true));
+  MGacha& gacha = panel.AddComponent<MGacha>();
   struct Draw {
     const char* name;
     const char* caption;
     Color face;
     float y;
+    void (MDisplay::*action)();
   };
-  const Draw draws[] = {{"GachaNButton", "ノーマルガチャ  100ゴールド", Color::Rgb(0x3a6ab0), -70},
-                        {"GachaTenButton", "10連ガチャ  1000ゴールド", Color::Rgb(0x3a6ab0), -140},
-                        {"GachaLButton", "高級ガチャ  5ダイア", Color::Rgb(0xb08a28), -210}};
+  const Draw draws[] = {{"NormalGachaButton", "ノーマルガチャ  100ゴールド", Color::Rgb(0x3a6ab0),
+                         -70, &MDisplay::GachaYNN},
+                        {"TenGachaButton", "10連ガチャ  1000ゴールド", Color::Rgb(0x3a6ab0), -140,
+                         &MDisplay::GachaYNTenN},
+                        {"LuxuryGachaButton", "高級ガチャ  5ダイア", Color::Rgb(0xb08a28), -210,
+                         &MDisplay::GachaYNL}};
   for (const Draw& d : draws) {
-    ui::CaptionButton(panel, d.name, {Anchor::TopRight, {-120, d.y}, {380, 58}, Anchor::TopRight},
-                      d.caption, Face(d.face, 21))
-        .interactable = false;  // the draws open with the gacha itself
+    ui::OnClick(ui::CaptionButton(panel, d.name,
+                                  {Anchor::TopRight, {-120, d.y}, {380, 58}, Anchor::TopRight},
+                                  d.caption, Face(d.face, 21)),
+                "MainCamera", d.action);
   }
-  ui::CaptionButton(panel, "ProbabilityNButton",
-                    {Anchor::TopRight, {-16, -70}, {96, 58}, Anchor::TopRight}, "確率",
-                    Face(kSlotColor, 18))
-      .interactable = false;
-  ui::CaptionButton(panel, "ProbabilityLButton",
-                    {Anchor::TopRight, {-16, -210}, {96, 58}, Anchor::TopRight}, "確率",
-                    Face(kSlotColor, 18))
-      .interactable = false;
+  ui::OnClick(ui::CaptionButton(panel, "NormalProbabilityButton",
+                                {Anchor::TopRight, {-16, -70}, {96, 58}, Anchor::TopRight}, "確率",
+                                Face(kSlotColor, 18)),
+              "MainCamera", &MDisplay::ProbaBillityNomal);
+  ui::OnClick(ui::CaptionButton(panel, "LuxuryProbabilityButton",
+                                {Anchor::TopRight, {-16, -210}, {96, 58}, Anchor::TopRight}, "確率",
+                                Face(kSlotColor, 18)),
+              "MainCamera", &MDisplay::ProbaBillityLuxury);
 
   // The confirmation and the probability panel cover the whole screen.
   const Spot whole{Anchor::BottomLeft, {0, -kMenuHeight}, {800, 450}, Anchor::BottomLeft};
@@ -572,15 +579,19 @@ void BuildGachaPanel(Game& game, SceneObject& canvas) {
   SceneObject& ask = Box(yn, "GachaPanelYN", {Anchor::Center, {0, 30}, {420, 200}});
   ui::Label(ask, "GachaYNTx", {Anchor::Top, {0, -24}, {380, 60}, Anchor::Top},
             "ガチャを引きますか？", Style(24, TextAnchor::MiddleCenter, true));
-  ui::CaptionButton(ask, "GachaYesButton", {Anchor::Bottom, {-95, 22}, {160, 52}, Anchor::Bottom},
-                    "はい", Face(Color::Rgb(0xb03a3a), 22));
-  ui::CaptionButton(ask, "GachaNoButton", {Anchor::Bottom, {95, 22}, {160, 52}, Anchor::Bottom},
-                    "いいえ", Face(kSlotColor, 22));
+  ui::OnClick(ui::CaptionButton(ask, "GachaYesButton",
+                                {Anchor::Bottom, {-95, 22}, {160, 52}, Anchor::Bottom}, "はい",
+                                Face(Color::Rgb(0xb03a3a), 22)),
+              gacha, &MGacha::GachaDrawY);
+  ui::OnClick(ui::CaptionButton(ask, "GachaNoButton",
+                                {Anchor::Bottom, {95, 22}, {160, 52}, Anchor::Bottom}, "いいえ",
+                                Face(kSlotColor, 22)),
+              "MainCamera", &MDisplay::GachaPanelYNOff);
   yn.SetActive(false);
 
   SceneObject& proba = ui::Node(panel, "ProbabillityBackButton", whole);
   ui::AddPanel(proba, kDim);
-  proba.AddComponent<Button>();
+  ui::OnClick(proba.AddComponent<Button>(), "MainCamera", &MDisplay::ProbabillityBackButtonOff);
   SceneObject& list = Box(proba, "ProbabillityPanel", {Anchor::Center, {0, 0}, {520, 410}});
   ui::Label(list, "ProbabillityNameTx", {Anchor::TopLeft, {20, -10}, {480, 390}, Anchor::TopLeft},
             "", Style(14, TextAnchor::UpperLeft));
@@ -596,8 +607,10 @@ void BuildResultAndSpeech(SceneObject& canvas) {
             Style(24, TextAnchor::MiddleCenter, true, kGold));
   ui::Label(result, "GachaGetTx", {Anchor::Top, {0, -46}, {380, 230}, Anchor::Top}, "",
             Style(17, TextAnchor::UpperCenter, true));
-  ui::CaptionButton(result, "GachaBackButton", {Anchor::Bottom, {0, 10}, {160, 42}, Anchor::Bottom},
-                    "OK", Face(kSlotColor, 20));
+  ui::OnClick(ui::CaptionButton(result, "GachaBackButton",
+                                {Anchor::Bottom, {0, 10}, {160, 42}, Anchor::Bottom}, "OK",
+                                Face(kSlotColor, 20)),
+              "MainCamera", &MDisplay::GachaBackButton);
   result.SetActive(false);
 
   SceneObject& talk =
