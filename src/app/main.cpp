@@ -158,8 +158,8 @@ int main(int argc, char** argv) {
     return mikiri::SaveScreenshot(game, file, error);
   };
   mikiri::Session session(so);
-  // Until the title can be played, the game opens on the map; --battle goes straight to a
-  // battle. A plain headless run only reports on the save.
+  // The game opens on the title; --battle goes straight to a battle. A plain headless run
+  // only reports on the save.
   if (startBattle) {
     const std::string error =
         mikiri::StartBattle(session.game(), opt.battle, opt.difficulty, opt.floor);
@@ -167,8 +167,6 @@ int main(int argc, char** argv) {
       std::cerr << "mikiri: " << error << '\n';
       return 2;
     }
-  } else if (!opt.headless || opt.automation || !opt.screenshot.empty()) {
-    session.game().LoadSceneNow("Map");
   }
   if (opt.automation) return RunAutomation(session);
   if (!opt.headless) {

@@ -2,6 +2,19 @@
 
 namespace mikiri {
 
+const std::vector<KeyBinding>& TitleKeys() {
+  static const std::vector<KeyBinding> keys = {
+      // The confirmation on top first, then the story, then the start button.
+      {"Return", {"PanelYesButton", "AllViewButton", "StartButton"}},
+      {"Keypad Enter", {"PanelYesButton", "AllViewButton", "StartButton"}},
+      {"Space", {"AllViewButton", "StartButton"}},
+      {"N", {"NewGameButton"}},
+      {"D", {"DemoButton"}},
+      {"Escape", {"PanelNoButton"}},
+  };
+  return keys;
+}
+
 const std::vector<KeyBinding>& BattleKeys() {
   static const std::vector<KeyBinding> keys = {
       {"Left", {"LeftButton"}},
