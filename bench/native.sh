@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Native figures, under a virtual X display (xvfb-run):
-#  - start-up to the first frame presented, and peak memory, of the game's window (title
-#    scene) beside the floor: bench/native/Floor.cpp, SDL2 + SDL2_ttf drawing the same line
-#    in the same font; both with the pure-CPU software renderer (SDL_HINT_FRAMEBUFFER_ACCELERATION
-#    "0") and with SDL's default renderer;
-#  - frame time over 600 frames of a Grassland boss battle (stage 15, difficulty 1) and of the
-#    busier synthetic stress scene (bench/native/StressScene.cpp): median and 99th percentile,
-#    as a share of the 16.7 ms budget. A frame is the work between two presents: events,
-#    steps, drawing and the present itself, not the wait for the next frame.
+#  - start-up to the first frame presented, and peak memory, of the game's window (the title
+#    scene, and the map as the game opens now) beside the floor: bench/native/Floor.cpp,
+#    SDL2 + SDL2_ttf drawing the same line in the same font; both with the pure-CPU software
+#    renderer (SDL_HINT_FRAMEBUFFER_ACCELERATION "0") and with SDL's default renderer;
+#  - frame time over 600 frames of a Grassland boss battle (stage 15, difficulty 1), of the
+#    map, and of the busier synthetic stress scene (bench/native/StressScene.cpp): median and
+#    99th percentile, as a share of the 16.7 ms budget. A frame is the work between two
+#    presents: events, steps, drawing and the present itself, not the wait for the next frame.
 # Start-up is timed from just before the program is started to the moment its first frame
 # was presented (the program prints that moment); the figure is the median of the runs.
 # Usage: bench/native.sh [build dir, configured with -DMIKIRI_BENCH=ON] [runs]
@@ -46,13 +46,15 @@ printf '%-10s %-8s %16s %14s\n' renderer program "first frame ms" "peak MiB"
 for mode in software default; do
   flag=""
   [ "$mode" = software ] && flag="--software"
-  for prog in floor mikiri; do
+  for prog in floor mikiri map; do
     if [ "$prog" = floor ]; then cmd=("$floor" "$font" $flag --frames 1)
+    elif [ "$prog" = map ]; then cmd=("$game" $flag --mute --timing --map --frames 1)
     else cmd=("$game" $flag --mute --timing --frames 1); fi
     "${cmd[@]}" >/dev/null 2>&1 || true  # warm the file cache
     ms=$(for _ in $(seq "$runs"); do first_frame_ms "${cmd[@]}"; done | median_ms)
     # Memory over a short run of 120 frames, past the start-up.
     if [ "$prog" = floor ]; then mem=("$floor" "$font" $flag --frames 120)
+    elif [ "$prog" = map ]; then mem=("$game" $flag --mute --map --frames 120)
     else mem=("$game" $flag --mute --frames 120); fi
     kib=$(peak_kib "${mem[@]}")
     printf '%-10s %-8s %16s %14s\n' "$mode" "$prog" "$ms" "$(awk -v k="$kib" 'BEGIN{printf "%.1f", k/1024}')"
@@ -67,7 +69,7 @@ for mode in software default; do
   line=$("$floor" "$font" $flag --timing --frames 601 2>&1 | grep '^frame-time' || true)
   echo "  $mode: ${line#frame-time }"
 done
-for scene in "--battle 15" "--stress"; do
+for scene in "--battle 15" "--map" "--stress"; do
   echo
   echo "frame time over 600 frames, ${scene#--}:"
   for mode in software default; do

@@ -1,10 +1,10 @@
 // The game in its native window for the start-up, memory and frame-time figures
 // (bench/native.sh), until the program's own command line runs battles natively.
 // Usage: mikiri_native_run [--software] [--frames N] [--timing] [--mute] [--vsync]
-//                          [--battle STAGE [--difficulty D] | --stress]
+//                          [--battle STAGE [--difficulty D] | --map | --stress]
 //                          [--screenshot FILE --after SECONDS]
-// --battle starts that battle as the map would; --stress plays a synthetic battle-like
-// scene with art of its own (StressScene.h). Otherwise the title shows.
+// --battle starts that battle as the map would; --map opens the map; --stress plays a synthetic
+// battle-like scene with art of its own (StressScene.h). Otherwise the title shows.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -20,7 +20,7 @@
 int main(int argc, char** argv) {
   mikiri::NativeOptions options;
   options.vsync = false;
-  bool stress = false;
+  bool stress = false, map = false;
   int battle = 0, difficulty = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     if (a == "--mute") options.mute = true;
     if (a == "--vsync") options.vsync = true;
     if (a == "--stress") stress = true;
+    if (a == "--map") map = true;
     if (a == "--battle" && i + 1 < argc) battle = std::atoi(argv[++i]);
     if (a == "--difficulty" && i + 1 < argc) difficulty = std::atoi(argv[++i]);
     if (a == "--frames" && i + 1 < argc) options.exitAfterFrames = std::atoi(argv[++i]);
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
     if (stress) {
       game.RegisterScene("Stress", &mikiri::BuildStressScene);
       game.LoadSceneNow("Stress");
+    } else if (map) {
+      game.LoadSceneNow("Map");
     } else if (battle != 0) {
       // What the map does before a battle, then the switch.
       auto* save = game.FindWithTag("data")->GetComponent<mikiri::SaveJson>();

@@ -1,6 +1,7 @@
 #include "battle/BOperation.h"
 
 #include <string>
+#include <utility>
 
 #include "ads/Ads.h"
 #include "ads/OpenUrl.h"
@@ -13,6 +14,7 @@
 #include "enemy/EStatus.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
+#include "platform/Bind.h"
 #include "platform/Camera.h"
 #include "platform/Game.h"
 #include "platform/Ui.h"
@@ -52,70 +54,78 @@ void SetText(SceneObject* o, std::string_view text) {
   if (auto* t = o->GetComponent<Text>()) t->text = std::string(text);
 }
 
-AudioSource* SourceOf(SceneObject* box, std::string_view name) {
-  SceneObject* o = box ? box->Find(name) : nullptr;
-  return o ? o->GetComponent<AudioSource>() : nullptr;
-}
-
 }  // namespace
 
 // ---- set-up ----
 
 void BOperation::Awake() {
+  Bind bind(*this);
   // 1. Listener, persistent object, banner.
-  AudioLisner = game().FindWithTag("AudioLisner");
-  dataObj = game().FindWithTag("data");
-  SaveJsonScript = dataObj->GetComponent<SaveJson>();
-  LoadScript = dataObj->GetComponent<Load>();
-  AdManagerScript = dataObj->GetComponent<Ads>();
-  OpenUrlScript = dataObj->GetComponent<OpenUrl>();
+  AudioLisner = bind.RequireTag("AudioLisner");
+  dataObj = bind.RequireTag("data");
+  SaveJsonScript = bind.Require<SaveJson>(dataObj);
+  LoadScript = bind.Require<Load>(dataObj);
+  AdManagerScript = bind.Optional<Ads>(dataObj);
+  OpenUrlScript = bind.Require<OpenUrl>(dataObj);
   if (AdManagerScript) {
     RegisterAdCalls();
     AdManagerScript->RequestBanner();
   }
 
   // 2. The battle screen's panels, all hidden until they are due.
-  BattleCanvas = game().FindWithTag("Canvas");
-  AllSkillButton = BattleCanvas->Find("AllSkillButton");
-  BClearPanel = BattleCanvas->Find("BClearPanel");
-  StageClearTx = BattleCanvas->Find("StateClearTx");
-  TownMoveButton = BattleCanvas->Find("TownMoveButton");
-  NextStoryButton = TownMoveButton->Find("NextStoryButton");
-  MovieBox = BattleCanvas->Find("MovieBox");
-  BCPanel = BattleCanvas->Find("BCPanel");
-  BCPanelTx1 = BattleCanvas->Find("BCPanelTx1");
-  BCPanelTx2 = BattleCanvas->Find("BCPanelTx2");
-  BCPanelButton = BattleCanvas->Find("BCPanelButton");
-  BTalkingPanel = BattleCanvas->Find("BTalkingPanel");
-  BTalkingTx = BattleCanvas->Find("BTalkingTx");
-  BTalkingRight = BattleCanvas->Find("BTalkingRight");
-  Sisho = BattleCanvas->Find("Sisho");
-  ReviwCanvas = BattleCanvas->Find("ReviwCanvas");
-  PauseButton = BattleCanvas->Find("PauseButton");
+  static constexpr std::pair<SceneObject * BOperation::*, const char*> kCanvasParts[] = {
+      {&BOperation::AllSkillButton, "AllSkillButton"},
+      {&BOperation::BClearPanel, "BClearPanel"},
+      {&BOperation::StageClearTx, "StateClearTx"},
+      {&BOperation::TownMoveButton, "TownMoveButton"},
+      {&BOperation::MovieBox, "MovieBox"},
+      {&BOperation::BCPanel, "BCPanel"},
+      {&BOperation::BCPanelTx1, "BCPanelTx1"},
+      {&BOperation::BCPanelTx2, "BCPanelTx2"},
+      {&BOperation::BCPanelButton, "BCPanelButton"},
+      {&BOperation::BTalkingPanel, "BTalkingPanel"},
+      {&BOperation::BTalkingTx, "BTalkingTx"},
+      {&BOperation::BTalkingRight, "BTalkingRight"},
+      {&BOperation::Sisho, "Sisho"},
+      {&BOperation::ReviwCanvas, "ReviwCanvas"},
+      {&BOperation::PauseButton, "PauseButton"},
+  };
+  BattleCanvas = bind.RequireTag("Canvas");
+  for (const auto& [field, path] : kCanvasParts) this->*field = bind.Require(BattleCanvas, path);
+  NextStoryButton = bind.Require(TownMoveButton, "NextStoryButton");
   for (SceneObject* o :
        {BCPanelTx1, BCPanelTx2, BCPanelButton, BCPanel, BClearPanel, StageClearTx, NextStoryButton,
         TownMoveButton, ReviwCanvas, BTalkingRight, Sisho, BTalkingPanel})
     Show(o, false);
 
   // 3. Sounds and the player.
-  AudioBox = game().FindWithTag("AudioBox");
-  KatanaClash = SourceOf(AudioBox, "KatanaClash");
-  Trumpet = SourceOf(AudioBox, "Trumpet");
-  NBattle = SourceOf(AudioBox, "NBattle");
-  BBattle = SourceOf(AudioBox, "BBattle");
-  Ending = SourceOf(AudioBox, "Ending");
-  Player = game().FindWithTag("Player");
-  PStatusScript = Player->GetComponent<PStatus>();
-  BPConditionScript = Player->GetComponent<BPCondition>();
+  static constexpr std::pair<AudioSource * BOperation::*, const char*> kSounds[] = {
+      {&BOperation::KatanaClash, "KatanaClash"}, {&BOperation::Trumpet, "Trumpet"},
+      {&BOperation::NBattle, "NBattle"},         {&BOperation::BBattle, "BBattle"},
+      {&BOperation::Ending, "Ending"},
+  };
+  AudioBox = bind.RequireTag("AudioBox");
+  for (const auto& [field, path] : kSounds)
+    this->*field = bind.Require<AudioSource>(AudioBox, path);
+  Player = bind.RequireTag("Player");
+  PStatusScript = bind.Require<PStatus>(Player);
+  BPConditionScript = bind.Require<BPCondition>(Player);
   Show(PauseButton, false);
 
   // 4. Stage: the backdrop comes with the first monster; the video offer only when a video
   // is ready.
-  StageObj = game().FindWithTag("Stage");
-  Background = StageObj->Find("background")->GetComponent<SpriteRenderer>();
+  StageObj = bind.RequireTag("Stage");
+  Background = bind.Require<SpriteRenderer>(StageObj, "background");
+  Heart = bind.Require(StageObj, "Heart");
+  SishoDance = bind.Require(StageObj, "SishoDance");
+  // The set-up below cannot go on without these (each one missing is logged above).
+  if (!SaveJsonScript || !LoadScript || !PStatusScript || !BPConditionScript || !Background ||
+      !BTalkingPanel) {
+    game().log().Error(
+        "BOperation: the battle is not set up, its scene lacks what is logged above");
+    return;
+  }
   Background->sprite = {};
-  Heart = StageObj->Find("Heart");
-  SishoDance = StageObj->Find("SishoDance");
   Show(SishoDance, false);
   if (!AdManagerScript || !AdManagerScript->AdMovieLoaded) {
     Show(MovieBox, false);

@@ -93,9 +93,8 @@ void BSkillDisp::SkillBuffDisp() {
   entries_.clear();
   levels_.clear();
   if (name == "AllSkillScroll") {
-    const int32_t last = LastObtainableSkill(ProgressBand(save.SaveDataValue[0]));
-    for (ia = 0; ia <= last && static_cast<size_t>(ia) < SkillCatalogue().size(); ++ia)
-      entries_.push_back(ia);
+    const int32_t last = LastObtainableSkill(ProgressBand(save.SaveDataValue[kHighestClearedSlot]));
+    for (ia = 0; ia <= last && FindSkill(ia); ++ia) entries_.push_back(ia);
   } else if (name == "SkillScroll" || name == "BuffScroll") {
     for (const OwnedEntry& e : OwnedEntries(save.SaveSkillBuff, name == "BuffScroll")) {
       entries_.push_back(e.id);
@@ -108,7 +107,7 @@ void BSkillDisp::SkillBuffDisp() {
 void BSkillDisp::ShowSkillItem(SceneObject& item, size_t index) {
   if (index >= entries_.size()) return;
   const int32_t id = entries_[index];
-  const SkillData& entry = SkillCatalogue()[static_cast<size_t>(id)];
+  const SkillData& entry = *FindSkill(id);
   if (auto* storage = item.GetComponentInChildren<MSkillIDStorage>(true)) {
     // A reused cell is a new item: nothing of the last one's touches carries over.
     storage->id = id;
@@ -150,7 +149,8 @@ void BSkillDisp::InfTowerStoreyDisp() {
   Bind bind(*this);
   SaveJsonScript = bind.RequireTag<SaveJson>("data");
   if (!SaveJsonScript) return;
-  const int32_t cleared = std::max(0, SaveJsonScript->SaveDataClassVer1.InfTower1[0]);
+  const int32_t cleared =
+      std::max(0, SaveJsonScript->SaveDataClassVer1.InfTower1[kTowerRecordSlot]);
   floors_ = cleared == std::numeric_limits<int32_t>::max() ? cleared : cleared + 1;
   Fill(
       static_cast<size_t>(floors_), [this](SceneObject& item, size_t i) { ShowFloorItem(item, i); },

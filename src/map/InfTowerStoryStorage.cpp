@@ -1,6 +1,7 @@
 #include "map/InfTowerStoryStorage.h"
 
 #include "data/SaveJson.h"
+#include "data/SaveSlots.h"
 #include "map/MDisplay.h"
 #include "map/MapRules.h"
 #include "platform/Game.h"
@@ -12,7 +13,7 @@ void InfTowerStoryStorage::InfTowerStorySend() {
   SceneObject* data = game().FindWithTag("data");
   auto* save = data ? data->GetComponent<SaveJson>() : nullptr;
   if (!save || InfTowerStorey < 1) return;
-  save->SaveDataClassVer1.InfTower1[1] = InfTowerStorey;
+  save->SaveDataClassVer1.InfTower1[kTowerFloorSlot] = InfTowerStorey;
   SceneObject* canvas = game().FindWithTag("Canvas");
   SceneObject* text =
       canvas ? canvas->Find("InfTowerBackButton/InfTowerPanel/InfTowerTx") : nullptr;

@@ -6,6 +6,7 @@
 #include "data/PStatus.h"
 #include "data/SaveData.h"
 #include "data/SaveJson.h"
+#include "data/SaveSlots.h"
 #include "data/Skills.h"
 #include "map/BSkillDisp.h"
 #include "map/MGacha.h"
@@ -20,13 +21,6 @@ namespace mikiri {
 
 namespace {
 
-constexpr size_t kHighestCleared = 0;
-constexpr size_t kStageSelector = 1;
-constexpr size_t kDifficulty = 2;
-constexpr size_t kFirstCapSlot = 3;
-constexpr size_t kGold = 41;
-constexpr size_t kDaia = 42;
-constexpr size_t kTowerFloor = 1;
 constexpr float kHoldSeconds = 1;
 
 constexpr const char* kAreaNames[kAreaCount] = {"草原", "火山", "雪原", "砂漠", "城", "闇"};
@@ -42,8 +36,7 @@ void SetText(Text* t, std::string text) {
 // A catalogue entry by an id that came from the save: anything outside the catalogue reads as
 // the empty entry rather than past its end.
 const SkillData* Entry(int32_t id) {
-  if (id < 0 || static_cast<size_t>(id) >= SkillCatalogue().size()) return nullptr;
-  return &SkillCatalogue()[static_cast<size_t>(id)];
+  return FindSkill(id);
 }
 
 std::string NameOf(int32_t id) {
@@ -75,10 +68,10 @@ void MDisplay::Awake() {
 
   // 2. The save's progress and loadout.
   const auto& v = SaveJsonScript->SaveDataClass.SaveDataValue;
-  CStage = v[kHighestCleared];
-  NStage = v[kStageSelector];
-  NDifficulty = v[kDifficulty];
-  for (size_t i = 0; i < StageCaps.size(); ++i) StageCaps[i] = v[kFirstCapSlot + i];
+  CStage = v[kHighestClearedSlot];
+  NStage = v[kStageSelectorSlot];
+  NDifficulty = v[kDifficultySlot];
+  for (size_t i = 0; i < StageCaps.size(); ++i) StageCaps[i] = v[kFirstStageCapSlot + i];
   for (int no = 1; no <= 7; ++no)
     *SlotField(no) = v[kFirstLoadoutSlot + static_cast<size_t>(no - 1)];
 
@@ -192,10 +185,10 @@ void MDisplay::Awake() {
         InfTowerViewArea, InfTowerBackButton, SkillDescPanelBackButton, GachaGetPanel, TalkingPanel,
         ProbabllityBackButton, MoviePanel, InfinityTowerButton})
     Show(o, false);
-  Show(InfinityTowerButton, TowerOpen(v[kHighestCleared]));
+  Show(InfinityTowerButton, TowerOpen(v[kHighestClearedSlot]));
 
   // 7. The progress band.
-  CStageChoice = ProgressBand(v[kHighestCleared]);
+  CStageChoice = ProgressBand(v[kHighestClearedSlot]);
 
   // 8. The area of the last stage played.
   PlaceCameraOnLastStage();
@@ -268,7 +261,7 @@ void MDisplay::InfTowerDisp() {
   AllDispOff();
   // The floors are listed afresh at every opening (the first one fills them as it shows).
   if (InfTowerList && InfTowerList->awoken()) InfTowerList->InfTowerStoreyDisp();
-  const int32_t record = SaveJsonScript->SaveDataClassVer1.InfTower1[0];
+  const int32_t record = SaveJsonScript->SaveDataClassVer1.InfTower1[kTowerRecordSlot];
   SetText(InfTowerRecordTx, record > 0 ? "最高到達  " + FloorText(record) : "最高到達  なし");
   Show(InfTowerViewArea, true);
   Show(DownButton, true);
@@ -321,7 +314,8 @@ void MDisplay::StageButtonAction(int k) {
   BeforeBattleMoviepanelOn();
   const int area = AreaAtCameraX(MainCamera->localPosition.x);
   if (area == 0) return;
-  const int open = OpenDifficulties(StageCaps[CapSlot(area, k) - kFirstCapSlot]);
+  const int32_t capSlot = StageCapSlot(10 * area + k);
+  const int open = OpenDifficulties(StageCaps[static_cast<size_t>(capSlot) - kFirstStageCapSlot]);
   if (open > 0)
     for (int n = 0; n < 4; ++n) Show(Difficulty[n], n < open);
   NStage = 10 * area + k;
@@ -338,9 +332,9 @@ void MDisplay::DifficultyButtonAction(int n) {
   NDifficulty = n;
   if (AdManagerScript) AdManagerScript->BannerDestroy();
   auto& v = SaveJsonScript->SaveDataClass.SaveDataValue;
-  v[kStageSelector] = NStage;
-  v[kDifficulty] = n;
-  SaveJsonScript->SaveDataClassVer1.InfTower1[kTowerFloor] = -1;
+  v[kStageSelectorSlot] = NStage;
+  v[kDifficultySlot] = n;
+  SaveJsonScript->SaveDataClassVer1.InfTower1[kTowerFloorSlot] = -1;
   Leave();
 }
 
@@ -371,7 +365,7 @@ void MDisplay::LevelTextWrite() {
 
 void MDisplay::CurrencyTextWrite() {
   const auto& v = SaveJsonScript->SaveDataClass.SaveDataValue;
-  SetText(GDTx, CurrencyText(v[kGold], v[kDaia]));
+  SetText(GDTx, CurrencyText(v[kGoldSlot], v[kDaiaSlot]));
 }
 
 // ---- loadout ----
@@ -520,11 +514,11 @@ void MDisplay::InfTowerSelectButton() {
 
 void MDisplay::InfTowerEnterY() {
   // Only a floor chosen from the list enters the tower.
-  if (leaving_ || SaveJsonScript->SaveDataClassVer1.InfTower1[kTowerFloor] < 1) return;
+  if (leaving_ || SaveJsonScript->SaveDataClassVer1.InfTower1[kTowerFloorSlot] < 1) return;
   leaving_ = true;
   if (LoadScript) LoadScript->LoadCanvasAppear();
   if (AdManagerScript) AdManagerScript->BannerDestroy();
-  SaveJsonScript->SaveDataClass.SaveDataValue[kStageSelector] = -1;
+  SaveJsonScript->SaveDataClass.SaveDataValue[kStageSelectorSlot] = -1;
   SaveJsonScript->Save(SaveJsonScript->SaveDataClass);
   SaveJsonScript->SaveVer1(SaveJsonScript->SaveDataClassVer1);
   game().LoadScene("Battle");

@@ -8,13 +8,6 @@
 
 namespace mikiri {
 
-namespace {
-const SkillData* Entry(int32_t id) {
-  if (id < 0 || static_cast<size_t>(id) >= SkillCatalogue().size()) return nullptr;
-  return &SkillCatalogue()[static_cast<size_t>(id)];
-}
-}  // namespace
-
 MDisplay* MSkillIDStorage::Map() const {
   SceneObject* camera = game().FindWithTag("MainCamera");
   return camera ? camera->GetComponent<MDisplay>() : nullptr;
@@ -28,7 +21,7 @@ void MSkillIDStorage::ShowIcon() {
   SceneObject* image = object().Find("Image");
   IconImage = image ? image->GetComponent<Image>() : nullptr;
   if (!IconImage) return;
-  const SkillData* e = Entry(id);
+  const SkillData* e = FindSkill(id);
   if (!e || e->TexturePath.empty()) {
     IconImage->sprite = {};
     IconImage->color = {0, 0, 0, 0};
@@ -66,7 +59,7 @@ void MSkillIDStorage::PointerUp(Vec2 screen) {
   // A finger that moved more than a pixel up or down scrolled the list.
   if (!IsTap(touchStartPos.y, touchEndPos.y)) return;
   if (!Desc) {
-    const SkillData* e = Entry(id);
+    const SkillData* e = FindSkill(id);
     if (e && (e->SkillType == 2 || e->SkillType == 6))
       BuffChange();
     else

@@ -13,7 +13,6 @@ namespace mikiri {
 // The map's rules that are plain arithmetic on the save slots, kept apart from the scene so
 // they read (and test) as the tables they are.
 
-
 // Camera x of each area, Grassland (1) to Darkness (6); one arrow step is 30.
 inline constexpr float kAreaCameraX[kAreaCount] = {-100, -70, -40, -10, 20, 50};
 inline constexpr float kAreaCameraY = -20;
@@ -37,10 +36,6 @@ int OpenStages(int area, int32_t highestCleared);
 // How many difficulty buttons a stage's cap opens: 1 to 4, or 0 for a cap outside 1 to 5,
 // which leaves the buttons as they are.
 int OpenDifficulties(int32_t cap);
-// Save slot of the cap of stage k (1 to 5) of an area: 3 for stage 11 ... 32 for stage 65.
-inline size_t CapSlot(int area, int k) {
-  return static_cast<size_t>(3 + (area - 1) * kStagesPerArea + (k - 1));
-}
 
 // The progress band 1 to 7 of the highest stage cleared: 14 or less 1, 15 to 24 2, ...,
 // 65 or more 7. Band b means b - 1 area bosses beaten.

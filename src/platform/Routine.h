@@ -62,6 +62,8 @@ class Routine {
 
 // Waits a number of seconds of scaled game time.
 struct Seconds {
+  // A constructor rather than an aggregate, so `Seconds(0.2f)` builds with every compiler.
+  explicit Seconds(float s) : seconds(s) {}
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const noexcept {
@@ -74,6 +76,7 @@ struct Seconds {
 
 // Waits a number of seconds of unscaled time (runs on while the game is paused).
 struct RealSeconds {
+  explicit RealSeconds(float s) : seconds(s) {}
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const noexcept {
@@ -86,6 +89,7 @@ struct RealSeconds {
 
 // Waits until a condition holds; checked once per step, from the next step on.
 struct WaitUntil {
+  explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
   std::function<bool()> condition;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const {

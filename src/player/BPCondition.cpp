@@ -1,6 +1,7 @@
 #include "player/BPCondition.h"
 
 #include <string>
+#include <utility>
 
 #include "battle/BFloorBuff.h"
 #include "battle/BOperation.h"
@@ -11,6 +12,7 @@
 #include "enemy/EStatus.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
+#include "platform/Bind.h"
 #include "platform/Game.h"
 #include "platform/Particles.h"
 #include "platform/Ui.h"
@@ -46,90 +48,87 @@ AudioSource* SoundOf(SceneObject* o) {
 
 void BPCondition::Start() {
   Game& g = game();
-  // 1. The player and the monster.
-  Player = g.FindWithTag("Player");
+  Bind bind(*this);
+  // 1. The player and the monster (there may be none yet).
+  Player = bind.OptionalTag("Player");
   if (!Player) Player = &object();
   PPosition = Player->position();
-  Enemy = g.FindWithTag("Enemy");
+  Enemy = bind.OptionalTag("Enemy");
   if (Enemy) EPosition = Enemy->position();
 
   // 2. The glow and the flash on the player's sprite.
-  SceneObject* sprite = Child(Player, "PlayerSprite");
-  ptame = On<ParticleEffect>(Child(sprite, "Ptame"));
-  pindivicible = On<ParticleEffect>(Child(sprite, "Indivincible"));
+  SceneObject* sprite = bind.Require(Player, "PlayerSprite");
+  ptame = bind.Require<ParticleEffect>(sprite, "Ptame");
+  pindivicible = bind.Require<ParticleEffect>(sprite, "Indivincible");
 
   // 3. The effect box and the sound box.
-  PEffectBox = g.FindWithTag("PEffectBox");
-  AudioBox = g.FindWithTag("AudioBox");
-  WindAudio = On<AudioSource>(Child(AudioBox, "Wind"));
-  ThunderAudio = On<AudioSource>(Child(AudioBox, "Thunder"));
-  FireAudio = On<AudioSource>(Child(AudioBox, "Fire"));
-  ExplodeAudio = On<AudioSource>(Child(AudioBox, "Explosion"));
-  MasicCircleAudio = On<AudioSource>(Child(AudioBox, "MasicCircleAppear"));
-  GatherAudio = On<AudioSource>(Child(AudioBox, "Gather"));
-  ChargeATKAudio = On<AudioSource>(Child(AudioBox, "ChargeATK"));
-  ShootingStarAudio = On<AudioSource>(Child(AudioBox, "ShootingStar"));
-  HighSpeedAudio = On<AudioSource>(Child(AudioBox, "HighSpeed"));
-  HealAudio = On<AudioSource>(Child(AudioBox, "Heal"));
+  static constexpr std::pair<AudioSource * BPCondition::*, const char*> kSounds[] = {
+      {&BPCondition::WindAudio, "Wind"},
+      {&BPCondition::ThunderAudio, "Thunder"},
+      {&BPCondition::FireAudio, "Fire"},
+      {&BPCondition::ExplodeAudio, "Explosion"},
+      {&BPCondition::MasicCircleAudio, "MasicCircleAppear"},
+      {&BPCondition::GatherAudio, "Gather"},
+      {&BPCondition::ChargeATKAudio, "ChargeATK"},
+      {&BPCondition::ShootingStarAudio, "ShootingStar"},
+      {&BPCondition::HighSpeedAudio, "HighSpeed"},
+      {&BPCondition::HealAudio, "Heal"},
+  };
+  PEffectBox = bind.RequireTag("PEffectBox");
+  AudioBox = bind.RequireTag("AudioBox");
+  for (const auto& [field, path] : kSounds)
+    this->*field = bind.Require<AudioSource>(AudioBox, path);
 
-  // 4. The effect objects: parts first, then hidden (hidden parts are still found).
-  ChargeATKObj = Child(PEffectBox, "PaniChargeATK");
-  panichargeATK = Below<ParticleEffect>(ChargeATKObj);
-  BAniColliderScriptChargeATK = Below<BAniCollider>(ChargeATKObj);
-
-  JumpATKObj = Child(Player, "PAniJumpSlash");
-  JumpATKAudio = SoundOf(JumpATKObj);
-  panijumpATK = Below<ParticleEffect>(JumpATKObj);
-  BAniColliderScriptJumpATK = Below<BAniCollider>(JumpATKObj);
-
-  CrossATKObj = Child(PEffectBox, "PAniCrossSlash");
+  // 4. The effect objects and their parts, found before the objects are hidden (hidden parts
+  // are still found). The jump slash hangs on the player, the rest in the effect box.
+  struct Effect {
+    SceneObject* BPCondition::*object;
+    bool onPlayer;
+    const char* path;
+    ParticleEffect* BPCondition::*particles;  // the first one at or below the object
+    BAniCollider* BPCondition::*hitBox;       // likewise; nullptr: it has none
+    AudioSource* BPCondition::*sound;         // its own source, or one below it
+  };
+  using C = BPCondition;
+  static constexpr Effect kEffects[] = {
+      {&C::ChargeATKObj, false, "PaniChargeATK", &C::panichargeATK, &C::BAniColliderScriptChargeATK,
+       nullptr},
+      {&C::JumpATKObj, true, "PAniJumpSlash", &C::panijumpATK, &C::BAniColliderScriptJumpATK,
+       &C::JumpATKAudio},
+      {&C::CrossATKObj, false, "PAniCrossSlash", &C::panicrossATK, &C::BAniColliderScriptCrossATK,
+       &C::CrossATKAudio},
+      {&C::CrossATKSmokeObj, false, "PAniCrossSlashSmoke", &C::panicrosssmoke, nullptr,
+       &C::CrossATKSmokeAudio},
+      {&C::LastATKOBj, false, "PaniLastATK", &C::panilastATK, &C::BAniColliderScriptLastATK,
+       &C::LastATKAudio},
+      {&C::SwordRainObj, false, "PaniSwordRain", &C::paniswordrain, &C::BAniColliderScriptSwordRain,
+       &C::SwordRainAudio},
+      {&C::PCycloneObj, false, "PBigCyclone", &C::panicyclone, nullptr, nullptr},
+      {&C::PFireFallObj, false, "PFireFall", &C::panifirefall, nullptr, nullptr},
+      {&C::PSanderObj, false, "PMasicsander", &C::panisander, nullptr, nullptr},
+      {&C::PSakuraObj, false, "PSakuraSlash", &C::panisakura, nullptr, nullptr},
+      {&C::PRainbowObj, false, "PRainbowkira", &C::paniranbow, nullptr, nullptr},
+      {&C::PSishoObj, false, "PKensi", &C::panisisho, &C::BAniColliderScriptSisho, nullptr},
+      {&C::SlashCircle, false, "Slashcircle", nullptr, &C::BAniColliderScriptSlashCircle,
+       &C::SlashcircleAudio},
+  };
+  for (const Effect& e : kEffects) {
+    SceneObject* o = bind.Require(e.onPlayer ? Player : PEffectBox, e.path);
+    this->*e.object = o;
+    if (e.particles) this->*e.particles = Below<ParticleEffect>(o);
+    if (e.hitBox) this->*e.hitBox = Below<BAniCollider>(o);
+    if (e.sound) this->*e.sound = SoundOf(o);
+  }
   CrossATKAnimator = Below<Animator>(CrossATKObj);
-  CrossATKAudio = SoundOf(CrossATKObj);
-  panicrossATK = Below<ParticleEffect>(CrossATKObj);
-  BAniColliderScriptCrossATK = Below<BAniCollider>(CrossATKObj);
-
-  CrossATKSmokeObj = Child(PEffectBox, "PAniCrossSlashSmoke");
-  CrossATKSmokeAudio = SoundOf(CrossATKSmokeObj);
-  panicrosssmoke = Below<ParticleEffect>(CrossATKSmokeObj);
-
-  LastATKOBj = Child(PEffectBox, "PaniLastATK");
-  LastATKAudio = SoundOf(LastATKOBj);
-  panilastATK = Below<ParticleEffect>(LastATKOBj);
-  BAniColliderScriptLastATK = Below<BAniCollider>(LastATKOBj);
-
-  SwordRainObj = Child(PEffectBox, "PaniSwordRain");
-  SwordRainAudio = SoundOf(SwordRainObj);
-  paniswordrain = Below<ParticleEffect>(SwordRainObj);
-  BAniColliderScriptSwordRain = Below<BAniCollider>(SwordRainObj);
   if (BAniColliderScriptSwordRain)
     SwordRainAudio2 = BAniColliderScriptSwordRain->object().GetComponent<AudioSource>();
-
-  PCycloneObj = Child(PEffectBox, "PBigCyclone");
-  panicyclone = Below<ParticleEffect>(PCycloneObj);
-  PFireFallObj = Child(PEffectBox, "PFireFall");
-  panifirefall = Below<ParticleEffect>(PFireFallObj);
-  PSanderObj = Child(PEffectBox, "PMasicsander");
-  panisander = Below<ParticleEffect>(PSanderObj);
-  PSakuraObj = Child(PEffectBox, "PSakuraSlash");
-  panisakura = Below<ParticleEffect>(PSakuraObj);
-  PRainbowObj = Child(PEffectBox, "PRainbowkira");
-  paniranbow = Below<ParticleEffect>(PRainbowObj);
-  PSishoObj = Child(PEffectBox, "PKensi");
-  panisisho = Below<ParticleEffect>(PSishoObj);
-  BAniColliderScriptSisho = Below<BAniCollider>(PSishoObj);
-
-  SlashCircle = Child(PEffectBox, "Slashcircle");
-  SlashcircleAudio = SoundOf(SlashCircle);
-  panisemicircle = On<ParticleEffect>(Child(SlashCircle, "Panisemicircle"));
-  BAniColliderScriptSlashCircle = Below<BAniCollider>(SlashCircle);
-
-  for (SceneObject* o :
-       {ChargeATKObj, JumpATKObj, CrossATKObj, CrossATKSmokeObj, LastATKOBj, SwordRainObj,
-        PCycloneObj, PFireFallObj, PSanderObj, PSakuraObj, PRainbowObj, PSishoObj})
-    if (o) o->SetActive(false);
+  panisemicircle = bind.Require<ParticleEffect>(SlashCircle, "Panisemicircle");
+  for (const Effect& e : kEffects)
+    if (e.object != &C::SlashCircle)
+      if (SceneObject* o = this->*e.object) o->SetActive(false);
 
   // 5. The charge slash's ring strikes hard.
-  ChargeSlashCircle = g.FindWithTag("ChargeSlashcircle");
+  ChargeSlashCircle = bind.RequireTag("ChargeSlashcircle");
   if (auto* hit = Below<BAniCollider>(ChargeSlashCircle)) hit->magnification = 2.5f;
 
   // 6. Status, animator, monster, afterimages.
@@ -137,23 +136,23 @@ void BPCondition::Start() {
   if (!PStatusScript) PStatusScript = object().GetComponent<PStatus>();
   PAnimator = object().GetComponentInChildren<Animator>();
   EStatusScript = On<EStatus>(Enemy);
-  BPoolManagedScript = On<BPoolManaged>(g.FindWithTag("ShadowPool"));
+  BPoolManagedScript = bind.RequireTag<BPoolManaged>("ShadowPool");
 
   // 7. The battle screen.
-  BattleCanvas = g.FindWithTag("Canvas");
-  AllSkillButton = Child(BattleCanvas, "AllSkillButton");
-  LvTx = On<Text>(Child(BattleCanvas, "LvTx"));
-  HPSlider = On<Slider>(Child(BattleCanvas, "HPSlider"));
-  SPSlider = On<Slider>(Child(BattleCanvas, "SPSlider"));
+  BattleCanvas = bind.RequireTag("Canvas");
+  AllSkillButton = bind.Require(BattleCanvas, "AllSkillButton");
+  LvTx = bind.Require<Text>(BattleCanvas, "LvTx");
+  HPSlider = bind.Require<Slider>(BattleCanvas, "HPSlider");
+  SPSlider = bind.Require<Slider>(BattleCanvas, "SPSlider");
   LvTxDispBattle();
   if (PStatusScript && PStatusScript->HpTx)
     PStatusScript->HpTx->text = HpText(PStatusScript->NHP, PStatusScript->HP);
 
   // 8. The panels; the battle starts on C.
-  StageObj = g.FindWithTag("Stage");
-  BFloorBuffScriptA = On<BFloorBuff>(Child(StageObj, "A"));
-  BFloorBuffScriptC = On<BFloorBuff>(Child(StageObj, "C"));
-  BFloorBuffScriptB = On<BFloorBuff>(Child(StageObj, "B"));
+  StageObj = bind.RequireTag("Stage");
+  BFloorBuffScriptA = bind.Require<BFloorBuff>(StageObj, "A");
+  BFloorBuffScriptC = bind.Require<BFloorBuff>(StageObj, "C");
+  BFloorBuffScriptB = bind.Require<BFloorBuff>(StageObj, "B");
   EnterFloorC();
 
   // 9. Stamina factors of the equipped skills.

@@ -92,7 +92,7 @@ TEST(Loadout, AHoldShowsTheDescriptionAndChoosesNothing) {
   g.Hold("Skill1Button", kHold);
   EXPECT_TRUE(g.Shown("SkillDescPanel"));
   EXPECT_EQ(g.TextOf("SkillDescNameTx"), "Aスラッシュ");
-  EXPECT_EQ(g.TextOf("SkillDescTx"), SkillCatalogue()[1].SkillDesc);
+  EXPECT_EQ(g.TextOf("SkillDescTx"), FindSkill(1)->SkillDesc);
   EXPECT_EQ(g.TextOf("SkillDescLvTx"), "ノーマル    所持 Lv1");
   EXPECT_FALSE(g.Shown("SkillViewArea"));
   g.TapAt({20, 20});  // around the popup
@@ -153,8 +153,8 @@ TEST(Loadout, AMoveOfMoreThanAPixelScrollsAndChoosesNothing) {
     float dy;
     bool chooses;
   };
-  for (const Case c : {Case{0, true}, Case{1, true}, Case{-1, true}, Case{1.5f, false},
-                       Case{-12, false}}) {
+  for (const Case c :
+       {Case{0, true}, Case{1, true}, Case{-1, true}, Case{1.5f, false}, Case{-12, false}}) {
     SCOPED_TRACE(::testing::Message() << "dy " << c.dy);
     g.map().Skill2No = 17;
     if (!g.Shown("SkillViewArea")) g.Tap("Skill2Button");
@@ -211,9 +211,13 @@ TEST(Loadout, ClosingAListLeavesNoSlotToFill) {
     void (*close)(Loadout&);
   };
   const Close closes[] = {
-      {"the dimmed area", [](Loadout& l) { l.TapAt({60, 300}); }},
+      {"the dimmed area",
+       [](Loadout& l) {
+         l.TapAt({60, 300});
+       }},
       {"the back button", [](Loadout& l) { l.Tap("SkillViewAreaBackButton"); }},
-      {"another panel", [](Loadout& l) {
+      {"another panel",
+       [](Loadout& l) {
          l.Tap("BuffMenuButton");
          l.Tap("SkillMenuButton");
        }},
@@ -265,7 +269,8 @@ TEST(Loadout, TheAllSkillsListFollowsTheProgressAndShowsRarities) {
   // Back at the top, a cell reused for a normal entry has lost the gold.
   list.ScrollTo(0);
   for (int id = 1; id <= 8; ++id) {
-    const Text* t = g.Object("AllSkillItem" + std::to_string(id) + "/NameTx/RareTx")->GetComponent<Text>();
+    const Text* t =
+        g.Object("AllSkillItem" + std::to_string(id) + "/NameTx/RareTx")->GetComponent<Text>();
     EXPECT_EQ(t->fontStyle, FontStyle::Normal) << id;
     EXPECT_NE(t->color, Color::Rgb(0xffae00)) << id;
   }
@@ -273,7 +278,8 @@ TEST(Loadout, TheAllSkillsListFollowsTheProgressAndShowsRarities) {
   g.Hold("AllSkillItem0", kHold);
   EXPECT_FALSE(g.Shown("SkillDescPanelBackButton"));
   EXPECT_EQ(g.Object("AllSkillItem0/Image")->GetComponent<Image>()->color.a, 0);
-  EXPECT_EQ(g.Object("AllSkillItem2/Image")->GetComponent<Image>()->sprite.path, "SkillIcon/BackATK");
+  EXPECT_EQ(g.Object("AllSkillItem2/Image")->GetComponent<Image>()->sprite.path,
+            "SkillIcon/BackATK");
   g.Hold("AllSkillItem2", kHold);
   EXPECT_EQ(g.TextOf("SkillDescNameTx"), "Bスラッシュ");
 }

@@ -55,12 +55,11 @@ TEST(MapAutomation, StateFindTapAndDrag) {
 
   // From and to screen points; bad ones are refused.
   EXPECT_EQ(Do(g, {{"cmd", "drag"}, {"from", {10, 10}}, {"to", {10, 60}}})["ok"], true);
-  for (const Json& bad :
-       {Json{{"cmd", "drag"}}, Json{{"cmd", "drag"}, {"from", {1, 2}}},
-        Json{{"cmd", "drag"}, {"from", "x"}, {"to", {1, 2}}},
-        Json{{"cmd", "drag"}, {"name", "Nope"}, {"dy", 3}},
-        Json{{"cmd", "drag"}, {"name", "SkillItem6"}, {"dy", "far"}},
-        Json{{"cmd", "drag"}, {"name", "Skill1Button"}, {"dy", 3}, {"steps", 0}}})
+  for (const Json& bad : {Json{{"cmd", "drag"}}, Json{{"cmd", "drag"}, {"from", {1, 2}}},
+                          Json{{"cmd", "drag"}, {"from", "x"}, {"to", {1, 2}}},
+                          Json{{"cmd", "drag"}, {"name", "Nope"}, {"dy", 3}},
+                          Json{{"cmd", "drag"}, {"name", "SkillItem6"}, {"dy", "far"}},
+                          Json{{"cmd", "drag"}, {"name", "Skill1Button"}, {"dy", 3}, {"steps", 0}}})
     EXPECT_EQ(Do(g, bad)["ok"], false) << bad.dump();
 }
 

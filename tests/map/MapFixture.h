@@ -79,9 +79,15 @@ struct MapGame {
     auto* rt = o->GetComponent<RectTransform>();
     return rt->canvas()->CanvasToScreen(rt->rect().center());
   }
-  void Down(Vec2 at, int pointer = 7) { game().DispatchPointer({pointer, PointerEvent::Type::Down, at}); }
-  void Move(Vec2 at, int pointer = 7) { game().DispatchPointer({pointer, PointerEvent::Type::Move, at}); }
-  void Up(Vec2 at, int pointer = 7) { game().DispatchPointer({pointer, PointerEvent::Type::Up, at}); }
+  void Down(Vec2 at, int pointer = 7) {
+    game().DispatchPointer({pointer, PointerEvent::Type::Down, at});
+  }
+  void Move(Vec2 at, int pointer = 7) {
+    game().DispatchPointer({pointer, PointerEvent::Type::Move, at});
+  }
+  void Up(Vec2 at, int pointer = 7) {
+    game().DispatchPointer({pointer, PointerEvent::Type::Up, at});
+  }
   // A tap through the real input path, on the centre of a shown object.
   void Tap(const std::string& name) {
     const Vec2 at = At(name);

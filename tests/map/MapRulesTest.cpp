@@ -69,9 +69,6 @@ TEST(MapRules, DifficultiesOfACap) {
   const std::pair<int32_t, int> cases[] = {{-1, 0}, {0, 0}, {1, 1}, {2, 2},
                                            {3, 3},  {4, 4}, {5, 4}, {6, 0}};
   for (auto [cap, open] : cases) EXPECT_EQ(OpenDifficulties(cap), open) << cap;
-  EXPECT_EQ(CapSlot(1, 1), 3u);
-  EXPECT_EQ(CapSlot(2, 3), 10u);
-  EXPECT_EQ(CapSlot(6, 5), 32u);
 }
 
 TEST(MapRules, AreasOfCameraAndLastStage) {

@@ -42,10 +42,10 @@ TEST(MapSetUp, ANewGameOpensOnGrasslandWithOneStage) {
   EXPECT_EQ(g.TextOf("AreaTx"), "草原");
   EXPECT_EQ(g.map().CStageChoice, 1);
   // Only the stage selection and the menu are up.
-  for (const char* hidden : {"SkillPanel", "BuffPanel", "SkillBuyPanel", "InfTowerViewArea",
-                             "DifficultyPanelBackButton", "InfTowerBackButton",
-                             "SkillDescPanelBackButton", "GachaGetPanel", "TalkingPanel",
-                             "MoviePanel", "MovieBox", "Onpu"})
+  for (const char* hidden :
+       {"SkillPanel", "BuffPanel", "SkillBuyPanel", "InfTowerViewArea", "DifficultyPanelBackButton",
+        "InfTowerBackButton", "SkillDescPanelBackButton", "GachaGetPanel", "TalkingPanel",
+        "MoviePanel", "MovieBox", "Onpu"})
     EXPECT_FALSE(g.Shown(hidden)) << hidden;
   // The gacha's stage rests: only the master's resting pose.
   EXPECT_TRUE(g.Shown("Sishosa"));
@@ -155,7 +155,8 @@ TEST(MapStages, AStageOpensTheDifficultiesItsCapAllows) {
     EXPECT_EQ(g.TextOf("DifficultyTitleTx"), "火山  ステージ 2-3");
     EXPECT_EQ(g.map().NStage, 23);
     const int want = c.shown < 0 ? 3 : c.shown;
-    for (int n = 1; n <= 4; ++n) EXPECT_EQ(g.Shown("Difficulty" + std::to_string(n)), n <= want) << n;
+    for (int n = 1; n <= 4; ++n)
+      EXPECT_EQ(g.Shown("Difficulty" + std::to_string(n)), n <= want) << n;
     g.Tap("DifficultyCloseButton");
   }
 }

@@ -47,7 +47,9 @@ TEST(TowerEntry, TheListHoldsEveryFloorUpToOneAboveTheRecord) {
   g.Tap("InfinityTowerButton");
   for (int f = 1; f <= 8; ++f) {
     EXPECT_EQ(g.TextOf("Floor" + std::to_string(f) + "/Text"), std::to_string(f) + " 階");
-    EXPECT_EQ(g.Object("Floor" + std::to_string(f))->GetComponent<InfTowerStoryStorage>()->InfTowerStorey, f);
+    EXPECT_EQ(
+        g.Object("Floor" + std::to_string(f))->GetComponent<InfTowerStoryStorage>()->InfTowerStorey,
+        f);
   }
   EXPECT_EQ(g.TextOf("InfTowerRecordTx"), "最高到達  7 階");
   // Opened again, after a record, it is listed afresh: no floor twice.
@@ -56,7 +58,8 @@ TEST(TowerEntry, TheListHoldsEveryFloorUpToOneAboveTheRecord) {
   g.Tap("InfinityTowerButton");
   EXPECT_EQ(g.list().count(), 10u);
   int tens = 0;
-  g.game().ForEachObject([&](SceneObject& o) { tens += o.name == "Floor10" && o.activeInHierarchy(); });
+  g.game().ForEachObject(
+      [&](SceneObject& o) { tens += o.name == "Floor10" && o.activeInHierarchy(); });
   EXPECT_EQ(tens, 1);
 }
 

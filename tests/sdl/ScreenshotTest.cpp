@@ -96,5 +96,27 @@ TEST(Screenshot, ArtAndTextAreMadeOnceAndKeptWhileDrawn) {
   EXPECT_EQ(p.at(150, 90).r, 255) << "still drawn after the trim";
 }
 
+// Pictures wholly beside the screen are not rasterised: the map's neighbouring areas, a
+// screen wide each, cost nothing until the camera goes there. A turned one is kept while its
+// corners could reach in.
+TEST(Screenshot, PicturesBesideTheScreenAreNotRasterised) {
+  Small f;
+  // The camera shows 10 units of height: 17.8 units across, x from -8.9 to 8.9.
+  for (float x : {-17.8f, 17.8f}) {
+    auto& wide = f.AddSprite("beside", "test/wide", {x, 0, 0});
+    wide.size = {17.8f, 10};
+  }
+  OffscreenRenderer r(f.game);
+  Picture p;
+  std::string error;
+  ASSERT_TRUE(r.Render(p, error)) << error;
+  EXPECT_EQ(r.frame()->stats().artRasterised, 1u);  // the hero only
+  auto& turned = f.AddSprite("turned", "test/wide", {10, 0, 0});
+  turned.size = {4, 4};
+  turned.object().localRotation.z = 45;
+  ASSERT_TRUE(r.Render(p, error));
+  EXPECT_EQ(r.frame()->stats().artRasterised, 2u);
+}
+
 }  // namespace
 }  // namespace mikiri

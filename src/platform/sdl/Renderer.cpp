@@ -259,10 +259,13 @@ void FrameRenderer::DrawWorld(Game& game, const Camera& camera) {
     const float aw = std::fabs(w), ah = std::fabs(h);
     if (aw < 0.5f || ah < 0.5f) continue;
     const Vec2 c = camera.WorldToScreenPoint(o.position());
-    // Off the screen even when turned: no need to rasterise it.
-    const float reach = std::hypot(aw, ah) / 2;
-    if (c.x + reach < viewport_.x || c.x - reach > viewport_.x + viewport_.w ||
-        c.y + reach < viewport_.y || c.y - reach > viewport_.y + viewport_.h)
+    // Off the screen (even when turned): no need to rasterise it. An upright picture reaches
+    // half its size each way, a turned one at most half its diagonal.
+    const bool upright = o.worldRotationZ() == 0;
+    const float reachX = upright ? aw / 2 : std::hypot(aw, ah) / 2;
+    const float reachY = upright ? ah / 2 : reachX;
+    if (c.x + reachX <= viewport_.x || c.x - reachX >= viewport_.x + viewport_.w ||
+        c.y + reachY <= viewport_.y || c.y - reachY >= viewport_.y + viewport_.h)
       continue;
     // Mirrored art is rasterised mirrored, so it draws as plainly as the rest.
     Art* art = ArtFor(game, sr->sprite, aw, ah, false, sr->flipX != (w < 0));
