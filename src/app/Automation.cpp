@@ -1,6 +1,7 @@
 #include "app/Automation.h"
 
 #include <cmath>
+#include <istream>
 #include <nlohmann/json.hpp>
 
 #include "data/SaveJson.h"
@@ -11,31 +12,66 @@
 namespace mikiri {
 
 namespace {
-// A single command may not run the game for more than a day of steps.
-constexpr int64_t kMaxSteps = 60LL * 60 * 60 * 24;
+
+// What an answer repeats of a command (a name, a path) is cut to this many bytes, and an
+// error message to kMaxErrorBytes: a long line never comes back whole.
+constexpr size_t kMaxEchoBytes = 48;
+constexpr size_t kMaxErrorBytes = 240;
+
+// At most `max` bytes of `text`, cut before a UTF-8 sequence rather than inside one, with
+// "..." when something was left out.
+std::string Cut(std::string_view text, size_t max) {
+  if (text.size() <= max) return std::string(text);
+  size_t end = max;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return std::string(text.substr(0, end)) + "...";
+}
+
 }  // namespace
 
 AutomationDriver::AutomationDriver(Game& game) : game_(game) {}
 
 AutomationDriver::Json AutomationDriver::Error(std::string message) {
-  return Json{{"ok", false}, {"error", std::move(message)}};
+  return Json{{"ok", false}, {"error", Cut(message, kMaxErrorBytes)}};
 }
 
 std::string AutomationDriver::HandleLine(std::string_view line) {
+  const auto dump = [](const Json& answer) {
+    return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+  };
+  if (line.size() > kMaxLineBytes)
+    return dump(Error("line too long: " + std::to_string(line.size()) + " bytes, at most " +
+                      std::to_string(kMaxLineBytes)));
   Json command;
   try {
     command = Json::parse(line);
-  } catch (const Json::parse_error& e) {
-    return Error(std::string("malformed JSON: ") + e.what())
-        .dump(-1, ' ', false, Json::error_handler_t::replace);
+  } catch (const std::exception& e) {
+    // Syntax errors, and numbers beyond a double's range, which the library reports apart.
+    return dump(Error(std::string("malformed JSON: ") + e.what()));
   }
   Json answer;
   try {
     answer = Handle(command);
-  } catch (const Json::exception& e) {
+  } catch (const std::exception& e) {
     answer = Error(std::string("bad command: ") + e.what());
   }
-  return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return dump(answer);
+}
+
+bool AutomationDriver::ReadLine(std::istream& in, std::string& line) {
+  line.clear();
+  std::streambuf* buf = in.rdbuf();
+  bool any = false;
+  for (;;) {
+    const int c = buf ? buf->sbumpc() : std::char_traits<char>::eof();
+    if (c == std::char_traits<char>::eof()) {
+      if (!any) in.setstate(std::ios::eofbit | std::ios::failbit);
+      return any;
+    }
+    any = true;
+    if (c == '\n') return true;
+    if (line.size() <= kMaxLineBytes) line.push_back(static_cast<char>(c));
+  }
 }
 
 AutomationDriver::Json AutomationDriver::Handle(const Json& command) {
@@ -45,15 +81,24 @@ AutomationDriver::Json AutomationDriver::Handle(const Json& command) {
   const std::string name = *cmd;
   if (name == "steps") {
     auto n = command.find("n");
-    if (n == command.end() || !n->is_number_integer()) return Error("\"n\" must be an integer");
-    return Steps(n->get<int64_t>());
+    const std::string range = "\"n\" must be a whole number from 0 to " + std::to_string(maxSteps) +
+                              " (an hour of play at most)";
+    if (n == command.end() || !n->is_number_integer()) return Error(range);
+    // A count beyond 64 bits reads as unsigned; it is out of range all the same.
+    if (n->is_number_unsigned() && n->get<uint64_t>() > static_cast<uint64_t>(maxSteps))
+      return Error(range);
+    const int64_t count = n->get<int64_t>();
+    if (count < 0 || count > maxSteps) return Error(range);
+    return Steps(count);
   }
   if (name == "wait") {
     auto s = command.find("seconds");
-    if (s == command.end() || !s->is_number()) return Error("\"seconds\" must be a number");
+    const std::string range = "\"seconds\" must be a number from 0 to " +
+                              std::to_string(maxSteps / 60) + " (an hour of play at most)";
+    if (s == command.end() || !s->is_number()) return Error(range);
     const double seconds = s->get<double>();
-    if (!std::isfinite(seconds) || seconds < 0 || seconds * 60 > kMaxSteps)
-      return Error("\"seconds\" out of range");
+    if (!std::isfinite(seconds) || seconds < 0 || seconds * 60 > static_cast<double>(maxSteps))
+      return Error(range);
     return Steps(std::llround(seconds * 60));
   }
   if (name == "tap") return Touch(command, true, true);
@@ -67,11 +112,10 @@ AutomationDriver::Json AutomationDriver::Handle(const Json& command) {
     return Json{{"ok", true}};
   }
   if (auto it = commands_.find(name); it != commands_.end()) return it->second(command);
-  return Error("unknown command \"" + name + "\"");
+  return Error("unknown command \"" + Cut(name, kMaxEchoBytes) + "\"");
 }
 
 AutomationDriver::Json AutomationDriver::Steps(int64_t n) {
-  if (n < 0 || n > kMaxSteps) return Error("step count out of range");
   for (int64_t i = 0; i < n; ++i) game_.Step();
   return Json{{"ok", true}, {"step", game_.time().step()}};
 }
@@ -105,7 +149,7 @@ SceneObject* AutomationDriver::Target(const Json& command, std::string& error) {
     return nullptr;
   }
   SceneObject* o = game_.Find(key, true);
-  if (!o) error = "not found: " + key;
+  if (!o) error = "not found: " + Cut(key, kMaxEchoBytes);
   return o;
 }
 

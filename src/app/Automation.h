@@ -2,7 +2,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <string>
 #include <string_view>
@@ -24,8 +27,18 @@ class AutomationDriver {
 
   explicit AutomationDriver(Game& game);
 
-  // One line in, one line out (no trailing newline).
+  // A command line longer than this is refused unread.
+  static constexpr size_t kMaxLineBytes = 64 * 1024;
+  // The most steps one command may run ("steps", "wait"; "autoplay" too): an hour of play.
+  int64_t maxSteps = 60 * 60 * 60;
+
+  // One line in, one line out (no trailing newline). Whatever the line holds, the answer is
+  // a JSON object; a bad line gets {"ok":false,"error":...} and the game goes on.
   std::string HandleLine(std::string_view line);
+  // Reads the next line of commands without its newline; false at the end of input. Of a
+  // line too long it keeps only enough for HandleLine to refuse it, so a line without end
+  // cannot fill memory.
+  static bool ReadLine(std::istream& in, std::string& line);
   Json Handle(const Json& command);
 
   void AddCommand(std::string name, Handler handler) {

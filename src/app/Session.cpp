@@ -46,8 +46,10 @@ Session::Session(SessionOptions options)
   // The scripted player plays for a while: until the clear panel shows or the time is up.
   driver_.AddCommand("autoplay", [this](const AutomationDriver::Json& c) {
     auto it = c.find("seconds");
-    if (it == c.end() || !it->is_number() || it->get<double>() < 0 || it->get<double>() > 3600)
-      return AutomationDriver::Error("\"seconds\" must be a number from 0 to 3600");
+    const double most = static_cast<double>(driver_.maxSteps) / 60;
+    if (it == c.end() || !it->is_number() || !(it->get<double>() >= 0) || it->get<double>() > most)
+      return AutomationDriver::Error("\"seconds\" must be a number from 0 to " +
+                                     std::to_string(driver_.maxSteps / 60));
     const int64_t steps = static_cast<int64_t>(it->get<double>() * 60 + 0.5);
     const std::string outcome = AutoPlay(game_, bot_, steps);
     return AutomationDriver::Json{

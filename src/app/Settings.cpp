@@ -2,11 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
-#include <fstream>
 #include <utility>
 
 #include "platform/Log.h"
+#include "platform/Storage.h"
 
 namespace mikiri {
 
@@ -24,10 +23,13 @@ Settings DefaultSettings() {
 
 Settings LoadSettings(const std::string& file, Log& log) {
   Settings s = DefaultSettings();
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return s;
-  std::ifstream in(file);
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  const ReadResult read = ReadRegularFile(file, kMaxSettingsBytes);
+  if (read.status == ReadResult::Status::Missing) return s;
+  if (read.status == ReadResult::Status::Error) {
+    log.Warn("settings: cannot read {}: {}; using the built-in settings", file, read.error);
+    return s;
+  }
+  nlohmann::json j = nlohmann::json::parse(read.bytes, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     log.Warn("settings: {} is not a JSON object; using the built-in settings", file);
     return s;

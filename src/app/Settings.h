@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/Services.h"
@@ -13,8 +14,10 @@ Settings DefaultSettings();
 
 // The defaults, overridden by the string keys of an optional JSON object in `file`
 // ("adsAppId", "bannerUnitId", "interstitialUnitId", "rewardedVideoUnitId",
-// "privacyPolicyUrl", "storePageUrl"). A missing file is normal; an unreadable one is
-// logged and changes nothing.
+// "privacyPolicyUrl", "storePageUrl"). A missing file is normal; anything but a regular file
+// of at most kMaxSettingsBytes, or a file that is not such an object, is logged and changes
+// nothing.
+inline constexpr size_t kMaxSettingsBytes = size_t{1} << 20;
 Settings LoadSettings(const std::string& file, Log& log);
 
 }  // namespace mikiri

@@ -14,6 +14,7 @@
 #include "data/PStatus.h"
 #include "data/SaveJson.h"
 #include "platform/Audio.h"
+#include "platform/Storage.h"
 #include "platform/sdl/NativeApp.h"
 #include "platform/sdl/PrefPath.h"
 #include "platform/sdl/Screenshot.h"
@@ -44,7 +45,7 @@ int UsageError(const CLI::App& app, const std::string& why) {
 // Reads commands from standard input until "quit" or the end of input.
 int RunAutomation(mikiri::Session& session) {
   std::string line;
-  while (std::getline(std::cin, line)) {
+  while (mikiri::AutomationDriver::ReadLine(std::cin, line)) {
     std::cout << session.driver().HandleLine(line) << '\n' << std::flush;
     if (session.driver().quitRequested()) break;
   }
@@ -144,6 +145,17 @@ int main(int argc, char** argv) {
   if (opt.automation && !opt.screenshot.empty())
     return UsageError(app, "--screenshot goes without --automation (use its screenshot command)");
   if (opt.automation) opt.headless = true;
+
+  // One game per data directory: a second one would write over the first one's saves.
+  const mikiri::DirLock lock(opt.dataDir);
+  if (lock.state() == mikiri::DirLock::State::Busy) {
+    std::cerr << "mikiri: the game is already running with the data directory " << opt.dataDir
+              << "; close it first, or give another --data-dir\n";
+    return 3;
+  }
+  if (lock.state() == mikiri::DirLock::State::Failed)
+    std::cerr << "mikiri: warning: cannot lock the data directory (" << lock.error()
+              << "); do not start a second game on it\n";
 
   // The window plays with sound from the first scene; headless only records what plays.
   mikiri::SessionOptions so{opt.dataDir, opt.seed};

@@ -291,6 +291,15 @@ SaveReadResult<SaveData> DecodeSaveData(std::string_view bytes) {
           fmt::format("SaveDataValue[{}] = {} is no skill: now {}", slot, id, freshValues[slot]));
     }
   }
+  // A level below 0 has no meaning (0 is "not owned"); the battle's factors would turn
+  // against the player, a negative attack healing the monster so that no battle ends.
+  for (size_t id = 0; id < d.SaveSkillBuff.size(); ++id) {
+    if (d.SaveSkillBuff[id] < 0) {
+      r.mends.push_back(fmt::format("SaveSkillBuff[{}] = {} is below 0: now 0 (not owned)", id,
+                                    d.SaveSkillBuff[id]));
+      d.SaveSkillBuff[id] = 0;
+    }
+  }
   // The level is a logarithm of the experience; below a new game's it has no meaning.
   if (d.SaveDataValue[kExpSlot] < kNewGameExp) {
     r.mends.push_back(

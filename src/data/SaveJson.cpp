@@ -5,6 +5,7 @@
 #include "platform/Audio.h"
 #include "platform/Game.h"
 #include "platform/Storage.h"
+#include "platform/Ui.h"
 
 namespace mikiri {
 
@@ -20,6 +21,8 @@ void SaveJson::Awake() {
 
   SaveBreakTxCanvas = object().Find("SaveBreakTxCanvas");
   ShowPrompt(false);
+  SaveFailTxCanvas = object().Find("SaveFailTxCanvas");
+  if (SaveFailTxCanvas) SaveFailTxCanvas->SetActive(false);
   IncorrectAudio = FindIncorrectAudio();
 
   Load();
@@ -33,7 +36,7 @@ bool SaveJson::Save(const SaveData& record) {
   }
   const std::string error = services().storage->Replace(SaveDataPath, EncodeSaveData(record));
   if (!error.empty()) {
-    game().log().Error("save: could not write {}: {}", SaveDataPath, error);
+    WriteFailed(SaveDataPath, error);
     return false;
   }
   return true;
@@ -47,10 +50,33 @@ bool SaveJson::SaveVer1(const SaveDataVer1& record) {
   const std::string error =
       services().storage->Replace(SaveDataPathVer1, EncodeSaveDataVer1(record));
   if (!error.empty()) {
-    game().log().Error("save: could not write {}: {}", SaveDataPathVer1, error);
+    WriteFailed(SaveDataPathVer1, error);
     return false;
   }
   return true;
+}
+
+void SaveJson::WriteFailed(const std::string& path, const std::string& error) {
+  game().log().Error("save: could not write {}: {}", path, error);
+  // Once a run is enough: the player knows, and every later save would say the same.
+  if (SaveFailNoticed || !SaveFailTxCanvas) return;
+  SaveFailNoticed = true;
+  if (SceneObject* tx = SaveFailTxCanvas->Find("SaveFailTx")) {
+    if (auto* text = tx->GetComponent<Text>()) {
+      text->text =
+          "進行状況を保存できません。このまま遊べますが、\n"
+          "ゲームを終えるとここまでの進行は失われます。\n保存先: " +
+          services().storage->Dir();
+    }
+  }
+  SaveFailTxCanvas->SetActive(true);
+  StartRoutine(HideSaveFailNotice(), "HideSaveFailNotice");
+}
+
+Routine SaveJson::HideSaveFailNotice() {
+  // Real time: a pause or a talk that stops the game does not keep it on screen.
+  co_await RealSeconds(kSaveFailNoticeSeconds);
+  if (SaveFailTxCanvas) SaveFailTxCanvas->SetActive(false);
 }
 
 void SaveJson::Load() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/SaveData.h"
+#include "platform/Routine.h"
 #include "platform/SceneObject.h"
 
 namespace mikiri {
@@ -21,6 +22,11 @@ class SaveJson : public Behaviour {
   bool SaveBreak = false;      // the main file could not be read
   bool SaveBreakVer1 = false;  // the second file could not be read
   SceneObject* SaveBreakTxCanvas = nullptr;
+  // The notice that progress cannot be saved: shown for a few seconds on the first failed
+  // write of the run, naming the directory; play goes on from the records in memory.
+  SceneObject* SaveFailTxCanvas = nullptr;
+  bool SaveFailNoticed = false;
+  static constexpr float kSaveFailNoticeSeconds = 6;
   AudioSource* IncorrectAudio = nullptr;
   int32_t MovieExpUp = 1;   // 2 for the battle after an experience video
   int32_t MovieGoldUp = 1;  // 2 for the battle after a gold video
@@ -47,6 +53,8 @@ class SaveJson : public Behaviour {
   void LoadMain();
   void LoadVer1();
   void ShowPrompt(bool shown);
+  void WriteFailed(const std::string& path, const std::string& error);
+  Routine HideSaveFailNotice();
   AudioSource* FindIncorrectAudio() const;
 
   bool ver1Known_ = false;  // the second record in memory came from a file (or a new one)

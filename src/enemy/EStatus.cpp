@@ -136,24 +136,34 @@ void EStatus::Update(float dt) {
 
 Routine EStatus::MovieSkill() {
   ESPEED = 0;
-  co_await Seconds(3);
-  if (EAnimator) EAnimator->SetTrigger("EATK2");
-  if (ESkill2) ESkill2();
-  co_await Seconds(5);
-  if (EAnimator) EAnimator->SetTrigger("EATK3");
-  if (ESkill3) ESkill3();
-  co_await Seconds(4);
-  if (EAnimator) EAnimator->SetTrigger("EATK1");
-  if (ESkill1) ESkill1();
-  co_await Seconds(5);
-  if (EAnimator) EAnimator->SetTrigger("EATK2");
-  if (ESkill2) ESkill2();
+  // A defeated monster attacks no more: a script that went on would pull its body out of the
+  // death animation, and the end of that animation is what brings the next monster.
+  struct Scripted {
+    float waitBefore;
+    const char* trigger;
+    int slot;
+  };
+  static constexpr Scripted kScript[] = {
+      {3, "EATK2", 2}, {5, "EATK3", 3}, {4, "EATK1", 1}, {5, "EATK2", 2}};
+  for (const Scripted& attack : kScript) {
+    co_await Seconds(attack.waitBefore);
+    if (EDeath) co_return;
+    if (EAnimator) EAnimator->SetTrigger(attack.trigger);
+    const std::function<void()>& run = attack.slot == 1   ? ESkill1
+                                       : attack.slot == 2 ? ESkill2
+                                                          : ESkill3;
+    if (run) run();
+  }
 }
 
 // ---- death ----
 
 void EStatus::EnemyDeath() {
-  if (auto* anim = object().GetComponent<Animator>()) anim->SetTrigger("Death");
+  if (auto* anim = object().GetComponent<Animator>()) {
+    // An attack pose still waiting would come before the death; it no longer happens.
+    for (const char* attack : {"EATK", "EATK1", "EATK2", "EATK3"}) anim->ResetTrigger(attack);
+    anim->SetTrigger("Death");
+  }
   EATKTime = 0;
   ESPEED = 0;
   for (Ref<SceneObject>* slot : {&ESkill1Obj, &ESkill2Obj, &ESkill3Obj}) {

@@ -1,5 +1,7 @@
 #include "platform/Audio.h"
 
+#include <iterator>
+
 #include "platform/Game.h"
 
 namespace mikiri {
@@ -7,15 +9,22 @@ namespace mikiri {
 void RecordingAudio::Play(const AudioSource& source, bool oneShot, bool muted) {
   plays_.push_back(
       {source.object().name, source.clip, source.game().time().step(), oneShot, muted});
+  if (plays_.size() > kKept) {
+    plays_.pop_front();
+    ++dropped_;
+  }
 }
 
 void RecordingAudio::Stop(const AudioSource& source) {
   stops_.emplace_back(source.object().name, source.game().time().step());
+  if (stops_.size() > kKept) stops_.pop_front();
 }
 
 std::vector<SoundPlay> RecordingAudio::Take() {
-  std::vector<SoundPlay> out(plays_.begin() + static_cast<std::ptrdiff_t>(taken_), plays_.end());
-  taken_ = plays_.size();
+  std::vector<SoundPlay> out(std::make_move_iterator(plays_.begin()),
+                             std::make_move_iterator(plays_.end()));
+  // A fresh deque gives its blocks back; clear() may keep one.
+  std::deque<SoundPlay>().swap(plays_);
   return out;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,22 +29,27 @@ struct SoundPlay {
   bool muted;
 };
 
-// Records every play with its step: sound schedules become testable.
+// Records plays and stops with their step: sound schedules become testable. Only what has
+// not been taken is kept, and of that only the latest kKept, so a game that runs for
+// thousands of battles without anyone reading the record stays the same size.
 class RecordingAudio : public AudioDevice {
  public:
+  static constexpr size_t kKept = 1024;
+
   void Play(const AudioSource& source, bool oneShot, bool muted) override;
   void Stop(const AudioSource& source) override;
-  // Plays since the last call.
+  // Plays since the last call (at most the latest kKept), oldest first.
   std::vector<SoundPlay> Take();
-  const std::vector<SoundPlay>& all() const { return plays_; }
-  // Sources stopped, by object name, with the step (a Play that restarts a source stops it
-  // first, so it shows here too).
-  const std::vector<std::pair<std::string, uint64_t>>& stops() const { return stops_; }
+  // Plays left out of Take because more than kKept came between two calls.
+  uint64_t dropped() const { return dropped_; }
+  // The latest kKept sources stopped, by object name, with the step (a Play that restarts a
+  // source stops it first, so it shows here too).
+  const std::deque<std::pair<std::string, uint64_t>>& stops() const { return stops_; }
 
  private:
-  std::vector<SoundPlay> plays_;
-  std::vector<std::pair<std::string, uint64_t>> stops_;
-  size_t taken_ = 0;
+  std::deque<SoundPlay> plays_;
+  std::deque<std::pair<std::string, uint64_t>> stops_;
+  uint64_t dropped_ = 0;
 };
 
 class AudioSource : public Component {

@@ -16,6 +16,7 @@ namespace {
 // Above every scene's own canvases; the prompt also sits above the curtain.
 constexpr int kLoadCanvasOrder = 1000;
 constexpr int kSaveBreakCanvasOrder = 2000;
+constexpr int kSaveFailCanvasOrder = 3000;
 
 // The curtain and the prompt place everything from the screen's centre.
 ui::Spot FromCentre(Vec2 offset, Vec2 size) {
@@ -68,6 +69,16 @@ void BuildSaveBreakCanvas(SceneObject& root, SaveJson& save) {
               save, &SaveJson::SaveBreakN);
 }
 
+// A band across the top of the screen that takes no touch: play goes on beneath it.
+void BuildSaveFailCanvas(SceneObject& root) {
+  SceneObject& canvasObj = root.AddChild("SaveFailTxCanvas");
+  canvasObj.AddComponent<Canvas>().sortingOrder = kSaveFailCanvasOrder;
+  Image& band = ui::Panel(canvasObj, "Band", {ui::Anchor::Top, {0, 0}, {800, 96}, ui::Anchor::Top},
+                          Color::Rgb(0x801818, 0.9f));
+  band.raycastTarget = false;
+  ui::Label(band.object(), "SaveFailTx", FromCentre({0, 0}, {760, 90}), "", ui::Plain(18));
+}
+
 }  // namespace
 
 SceneObject& BuildDataObject(Game& game) {
@@ -78,6 +89,7 @@ SceneObject& BuildDataObject(Game& game) {
   root.AddComponent<OpenUrl>();
   BuildLoadCanvas(game, root);
   BuildSaveBreakCanvas(root, save);
+  BuildSaveFailCanvas(root);
   return root;
 }
 

@@ -84,8 +84,15 @@ void BuildMonster(SceneObject& root) {
   anim.AddState(MakeAnimState("Death", kDeathSeconds, false, "",
                               {Key(0), Key(kDeathSeconds, {0.5f, -0.5f, 0}, {1, 1, 1, 0})},
                               {Event(kDeathSeconds, [&status] { status.EnemyDestroy(); })}));
-  for (const char* trigger : {"EATK", "EATK1", "EATK2", "EATK3", "Death"})
-    anim.AddTransition(OnTrigger(trigger));
+  // Death is final: no trigger leads out of it, so its end always removes the monster.
+  const char* const alive[] = {"Idle", "EATK", "EATK1", "EATK2", "EATK3"};
+  for (const char* from : alive) {
+    for (const char* trigger : {"EATK", "EATK1", "EATK2", "EATK3", "Death"}) {
+      AnimTransition t = OnTrigger(trigger);
+      t.from = from;
+      anim.AddTransition(std::move(t));
+    }
+  }
   anim.SetDefaultState("Idle");
 }
 

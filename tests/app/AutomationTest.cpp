@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "app/Session.h"
 #include "data/SaveSlots.h"
@@ -71,6 +72,47 @@ TEST(Automation, BadLinesGetAnErrorAndTheGameGoesOn) {
     EXPECT_TRUE(a["error"].is_string()) << line;
   }
   EXPECT_EQ(b.Do(R"({"cmd":"state"})")["ok"], true);
+}
+
+TEST(Automation, NumbersBeyondRangeAndHugeLinesAreErrorsToo) {
+  Booted b;
+  const std::string digits(400, '9');
+  const std::string lines[] = {
+      R"({"cmd":"steps","n":1e400})",
+      R"({"cmd":"wait","seconds":-1e400})",
+      R"({"cmd":"steps","n":)" + digits + "}",
+      R"({"cmd":"steps","n":18446744073709551615})",
+      R"({"cmd":"steps","n":216001})",  // beyond an hour of play
+      R"({"cmd":"wait","seconds":3600.1})",
+      R"({"cmd":"autoplay","seconds":3601})",
+      R"({"cmd":")" + std::string(5000, 'x') + R"("})",
+      R"({"cmd":"find","name":")" + std::string(5000, 'y') + R"("})",
+      R"({"cmd":"state","pad":")" + std::string(AutomationDriver::kMaxLineBytes, ' ') + R"("})",
+      std::string(20000, '[') + std::string(20000, ']'),
+  };
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line.substr(0, 60));
+    std::string answer;
+    ASSERT_NO_THROW(answer = b.session->driver().HandleLine(line));
+    EXPECT_LT(answer.size(), 400u);  // a long command is never echoed back whole
+    const Json a = Json::parse(answer);
+    EXPECT_EQ(a["ok"], false);
+    EXPECT_TRUE(a["error"].is_string());
+  }
+  EXPECT_EQ(b.Do(R"({"cmd":"steps","n":3})")["step"], 3);  // and the game goes on
+  const std::string unknown = b.Do(R"({"cmd":")" + std::string(100, 'z') + R"("})")["error"];
+  EXPECT_EQ(unknown, "unknown command \"" + std::string(48, 'z') + "...\"");
+  EXPECT_NE(b.Do(R"({"cmd":"steps","n":216001})")["error"].get<std::string>().find("216000"),
+            std::string::npos);
+}
+
+TEST(Automation, ALineWithoutEndIsReadOnlyAsFarAsItsRefusal) {
+  std::istringstream in("{\"cmd\":\"state\"}\n" + std::string(1 << 20, 'x') + "\n\nlast");
+  std::string line;
+  std::vector<size_t> sizes;
+  while (AutomationDriver::ReadLine(in, line)) sizes.push_back(line.size());
+  EXPECT_EQ(sizes, (std::vector<size_t>{15, AutomationDriver::kMaxLineBytes + 1, 0, 4}));
+  EXPECT_EQ(line, "");
 }
 
 TEST(Automation, FindReportsPathVisibilityTextAndScreenPoint) {

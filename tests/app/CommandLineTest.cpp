@@ -5,8 +5,12 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "platform/Storage.h"
 #include "support/TempDir.h"
 
 namespace mikiri {
@@ -15,6 +19,7 @@ namespace {
 struct RunResult {
   int exitCode;
   std::string out;
+  std::string err;
 };
 
 // Runs the program with the given arguments (and standard input), standard error kept apart.
@@ -27,7 +32,7 @@ RunResult Mikiri(const std::string& args, const std::string& input = "") {
   }
   const std::string cmd =
       std::string(MIKIRI_BINARY) + " " + args + " < " + in + " 2>" + scratch.file("err");
-  RunResult r{-1, {}};
+  RunResult r{-1, {}, {}};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   std::array<char, 4096> buf;
@@ -35,6 +40,10 @@ RunResult Mikiri(const std::string& args, const std::string& input = "") {
   while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
   const int status = pclose(p);
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream err(scratch.file("err"));
+  std::ostringstream text;
+  text << err.rdbuf();
+  r.err = text.str();
   return r;
 }
 
@@ -77,6 +86,24 @@ TEST(CommandLine, AutomationAnswersOneLinePerCommand) {
             "error at line 1, column 2: syntax error while parsing value - invalid literal; last "
             "read: 'no'\"}\n"
             "{\"ok\":true}\n");
+}
+
+TEST(CommandLine, ASecondGameOnTheSameDataDirectoryStops) {
+  test::TempDir dir;
+  const DirLock running(dir.str());  // the first game
+  ASSERT_EQ(running.state(), DirLock::State::Held);
+  for (const std::string mode : {"--headless", "--headless --automation"}) {
+    SCOPED_TRACE(mode);
+    const RunResult r = Mikiri(mode + " --seed 1 --data-dir " + dir.str(), "{\"cmd\":\"quit\"}\n");
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("already running with the data directory " + dir.str()), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("savedata.json")));  // nothing touched
+  }
+  // Another directory is another game.
+  test::TempDir other;
+  EXPECT_EQ(Mikiri("--headless --seed 1 --data-dir " + other.str()).exitCode, 0);
 }
 
 }  // namespace

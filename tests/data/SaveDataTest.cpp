@@ -220,6 +220,12 @@ TEST(SaveFile, GapsAreFilledFromANewGame) {
       {"experience below a new game's",
        R"({"SaveDataValue":[9,9,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,9,1,17,3,6,18,19,18,100,0]})",
        [](SaveData&) {}},
+      {"skill levels below 0, read as not owned",
+       R"({"SaveSkillBuff":[0,-1000,1,1,0,0,1,0,0,0,0,0,0,0,0,0,0,-1,1,-2147483648,1,0,0,0,0,0,0,0,0,0,0,12]})",
+       [](SaveData& d) {
+         d.SaveSkillBuff[1] = d.SaveSkillBuff[17] = d.SaveSkillBuff[19] = 0;
+         d.SaveSkillBuff[31] = 12;  // a boss skill taught again and again rises past 10: kept
+       }},
       {"negative experience",
        R"({"SaveDataValue":[9,9,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,-40,1,17,3,6,18,19,18,100,0]})",
        [](SaveData&) {}},

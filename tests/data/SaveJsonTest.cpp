@@ -1,6 +1,7 @@
 #include "data/SaveJson.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -168,6 +169,40 @@ TEST(SaveStore, DamagedFileIsLeftAloneUntilReset) {
   EXPECT_EQ(DataGame::Read(g.MainPath()), EncodeSaveData(NewGameSaveData()));
 }
 
+TEST(SaveStore, AFileThatCannotBeLookedAtIsDamagedNotMissing) {
+  namespace fs = std::filesystem;
+  // Each makes the main file's path fail to open for another reason than its absence; a new
+  // game written there would replace whatever the player's save really is.
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& path);
+  };
+  const Case cases[] = {
+      {"a loop of links",
+       [](const std::string& p) {
+         fs::create_symlink(p + ".b", p);
+         fs::create_symlink(p, p + ".b");
+       }},
+      {"a link to a missing file",
+       [](const std::string& p) { fs::create_symlink(p + ".elsewhere", p); }},
+      {"a named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DataGame g;
+    c.make(g.MainPath());
+    DataGame::Write(g.SecondPath(), EncodeSaveDataVer1({{3, -1}, 12}));
+    g.Boot();
+    EXPECT_TRUE(g.save->SaveBreak);
+    EXPECT_TRUE(g.PromptShown());
+    EXPECT_EQ(g.storage.writes, 0);  // nothing written until the player chooses
+    EXPECT_EQ(g.errors.size(), 1u);
+    EXPECT_EQ(g.save->SaveDataClassVer1, (SaveDataVer1{{3, -1}, 12}));
+    EXPECT_FALSE(g.save->Save(g.save->SaveDataClass));
+    EXPECT_NE(fs::symlink_status(g.MainPath()).type(), fs::file_type::regular);
+  }
+}
+
 TEST(SaveStore, NewGameLeavesTheAdvertCounter) {
   DataGame g;
   DataGame::Write(g.MainPath(), EncodeSaveData(Progress()));
@@ -227,6 +262,38 @@ TEST(SaveStore, WriteFailuresAreLoggedAndPlayGoesOn) {
     EXPECT_EQ(g.save->SaveDataClass, NewGameSaveData());
     EXPECT_TRUE(std::filesystem::is_directory(g.MainPath()));
   }
+}
+
+TEST(SaveStore, AFailedWriteTellsThePlayerOncePerRun) {
+  const auto notice = [](DataGame& g) { return g.data->Find("SaveFailTxCanvas"); };
+  {
+    SCOPED_TRACE("writes that work say nothing");
+    DataGame g;
+    g.Boot();
+    EXPECT_TRUE(g.save->Save(g.save->SaveDataClass));
+    EXPECT_FALSE(notice(g)->activeSelf());
+  }
+  DataGame g;
+  g.storage.failWrites = true;  // as in a read-only data directory
+  g.Boot();                     // the new game cannot be written
+  ASSERT_TRUE(notice(g)->activeSelf());
+  const std::string text = g.data->Find("SaveFailTx")->GetComponent<Text>()->text;
+  EXPECT_NE(text.find("保存できません"), std::string::npos) << text;
+  EXPECT_NE(text.find(g.dir.str()), std::string::npos) << text;
+  EXPECT_FALSE(g.PromptShown());  // nothing to choose: play goes on
+
+  // It goes after a few seconds, even with the game stopped, and does not come back.
+  g.game.SetTimeScale(0);
+  g.game.Steps(static_cast<int>(SaveJson::kSaveFailNoticeSeconds * 60) + 1);
+  EXPECT_FALSE(notice(g)->activeSelf());
+  g.game.SetTimeScale(1);
+  g.save->SaveDataClass.SaveDataValue[41] = 777;
+  EXPECT_FALSE(g.save->Save(g.save->SaveDataClass));
+  EXPECT_FALSE(g.save->SaveVer1(g.save->SaveDataClassVer1));
+  g.game.Step();
+  EXPECT_FALSE(notice(g)->activeSelf());
+  EXPECT_EQ(g.save->SaveDataClass.SaveDataValue[41], 777);  // kept in memory
+  EXPECT_EQ(g.errors.size(), 4u);                           // each failure is logged
 }
 
 TEST(SaveStore, PromptCoversTheSceneBeneath) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "enemy/EnemyFixture.h"
+#include "platform/Animator.h"
 
 namespace mikiri::test {
 namespace {
@@ -175,6 +176,45 @@ TEST(EStatusTest, DeathRemovesEffectsAndTheMonster) {
   EXPECT_EQ(g.game.Find("Doragon", true), nullptr);  // the death animation removed it
   EXPECT_EQ(g.game.Find("Box", true), nullptr);
   EXPECT_EQ(g.game.FindWithTag("Enemy"), nullptr);
+}
+
+TEST(EStatusTest, ADefeatedDemonstrationMonsterDiesOutAndGoes) {
+  // Its scripted attacks come on steps 180, 480, 720 and 1020 after the set-up; each death
+  // below falls less than the death animation's second before one of them.
+  struct Case {
+    const char* what;
+    int deathStep;
+    const char* strayTrigger;  // set on its body while it dies, or none
+  };
+  const Case cases[] = {
+      {"before the first attack", 150, nullptr},
+      {"before the second attack", 460, nullptr},
+      {"before the third attack", 700, nullptr},
+      {"before the last attack", 1000, nullptr},
+      {"an attack pose asked for during the death", 40, "EATK2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EnemyGame g(19);
+    g.status->HP = g.status->NHP = 100000;
+    auto* anim = g.monster->GetComponent<Animator>();
+    g.game.Steps(c.deathStep - 1);
+    g.enemy->EDeath = true;
+    g.enemy->EnemyDeath();
+    g.game.Step();
+    ASSERT_EQ(anim->state(), "Death");
+    if (c.strayTrigger) anim->SetTrigger(c.strayTrigger);
+    bool leftDeath = false;
+    const bool gone = g.StepUntil(
+        [&] {
+          if (g.game.Find("Doragon", true) == nullptr) return true;
+          leftDeath = leftDeath || anim->state() != "Death";
+          return false;
+        },
+        90);
+    EXPECT_FALSE(leftDeath);
+    EXPECT_TRUE(gone);  // the end of the death animation removed it
+  }
 }
 
 TEST(EStatusTest, BossSpecialsDarkenTheStageAndRestoreIt) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Audio.h"
 #include "platform/Contacts.h"
 #include "platform/Game.h"
 #include "platform/Ui.h"
@@ -340,6 +341,36 @@ TEST(RandomRanges, BothRulesHitTheirEnds) {
 TEST(RandomRanges, SameSeedSameDraws) {
   Random a(9), b(9);
   for (int i = 0; i < 100; ++i) ASSERT_EQ(a.Range(0, 1000), b.Range(0, 1000));
+}
+
+}  // namespace
+}  // namespace mikiri
+
+namespace mikiri {
+namespace {
+
+TEST(HeadlessAudio, KeepsOnlyWhatIsUnreadAndAtMostAWindow) {
+  Fixture f;
+  auto& bell = f.game.CreateObject("Bell").AddComponent<AudioSource>();
+  bell.clip = "Bell";
+  for (int i = 0; i < 3; ++i) bell.Play();
+  EXPECT_EQ(f.audio.Take().size(), 3u);
+  EXPECT_TRUE(f.audio.Take().empty());  // taken plays are gone
+
+  // Nobody reads for a long while: the latest window is what is left.
+  const size_t many = RecordingAudio::kKept + 1000;
+  for (size_t i = 0; i < many; ++i) {
+    bell.PlayOneShot();
+    bell.Stop();
+    f.game.Step();
+  }
+  const std::vector<SoundPlay> kept = f.audio.Take();
+  ASSERT_EQ(kept.size(), RecordingAudio::kKept);
+  EXPECT_EQ(kept.front().step, 1000u);  // the first 1,000 went, in order
+  EXPECT_EQ(kept.back().step, many - 1);
+  EXPECT_EQ(f.audio.dropped(), 1000u);
+  ASSERT_EQ(f.audio.stops().size(), RecordingAudio::kKept);
+  EXPECT_EQ(f.audio.stops().back().second, many - 1);
 }
 
 }  // namespace
