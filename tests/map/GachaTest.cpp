@@ -372,7 +372,7 @@ TEST(Gacha, TheSmokeDriftsFromDrawToDraw) {
     EXPECT_LE(std::abs(once[k].y - start[k].y), 1.f);
     EXPECT_EQ(once[k].z, start[k].z);
   }
-  g.game().Steps(60 * 2);
+  g.game().Steps(88);  // 5.67 s: just after the last cut at 5.6 s
   EXPECT_TRUE(g.Object("Slash")->GetComponent<ParticleEffect>()->isPlaying());
   g.RunEffect();
   g.Tap("GachaBackButton");
