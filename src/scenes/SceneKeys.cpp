@@ -45,12 +45,14 @@ const std::vector<KeyBinding>& MapKeys() {
       {"3", {"Difficulty3", "Stage3"}},
       {"4", {"Difficulty4", "Stage4"}},
       {"5", {"Stage5"}},
-      {"Return", {"InfTowerYesButton"}},
-      {"Keypad Enter", {"InfTowerYesButton"}},
+      // Yes to the tower floor or to a draw; OK on a draw's result.
+      {"Return", {"InfTowerYesButton", "GachaYesButton", "GachaBackButton"}},
+      {"Keypad Enter", {"InfTowerYesButton", "GachaYesButton", "GachaBackButton"}},
       // The pop-up on top first, then an open list, then back to the stage selection.
       {"Escape",
-       {"SkillDescPanelBackButton", "InfTowerBackButton", "DifficultyPanelBackButton",
-        "SkillViewArea", "BuffViewArea", "StageMenuButton"}},
+       {"GachaNoButton", "ProbabillityBackButton", "SkillDescPanelBackButton",
+        "InfTowerBackButton", "DifficultyPanelBackButton", "SkillViewArea", "BuffViewArea",
+        "StageMenuButton"}},
   };
   return keys;
 }

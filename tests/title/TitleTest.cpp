@@ -16,6 +16,7 @@
 #include "data/SaveSlots.h"
 #include "platform/Animator.h"
 #include "platform/Camera.h"
+#include "platform/KeyBindings.h"
 #include "platform/Ui.h"
 #include "support/TempDir.h"
 #include "title/Load.h"
@@ -272,6 +273,37 @@ TEST(Title, TheDemonstrationWritesItsLoadoutAndStartsItsBattle) {
   EXPECT_EQ(g.State()["battle"]["MonsterNum"], 19);
   // The demonstration's loadout stays in the save afterwards, and it counts as returning.
   EXPECT_EQ(g.save().SaveDataClass.SaveDataValue[kFirstSkillSlot + 1], 4);
+}
+
+// The keys press what shows: Enter starts, then reads the story on; on a returning player's
+// title N asks, Escape says no and D starts the demonstration.
+TEST(Title, KeysPressWhatShows) {
+  const auto press = [](TitleGame& g, KeyPresses& keys, const char* key) {
+    const bool took = keys.Press(g.game(), key);
+    keys.Release(g.game(), key);
+    return took;
+  };
+  {
+    TitleGame g;
+    g.BootToStart();
+    KeyPresses keys;
+    EXPECT_FALSE(press(g, keys, "Escape")) << "no question to say no to";
+    EXPECT_TRUE(press(g, keys, "Return"));
+    EXPECT_TRUE(g.Shown("AllViewButton"));
+    EXPECT_TRUE(press(g, keys, "Space"));
+    EXPECT_EQ(g.title().Story, 1);
+  }
+  TitleGame g;
+  g.WriteSave(TitleGame::Returning(23));
+  g.BootToStart();
+  KeyPresses keys;
+  EXPECT_TRUE(press(g, keys, "N"));
+  EXPECT_TRUE(g.Shown("Panel"));
+  EXPECT_TRUE(press(g, keys, "Escape"));
+  EXPECT_FALSE(g.Shown("Panel"));
+  EXPECT_TRUE(press(g, keys, "D"));
+  g.game().Step();
+  EXPECT_EQ(g.game().sceneName(), "Battle");
 }
 
 TEST(Title, TheStateSectionTellsWhatShows) {
