@@ -90,14 +90,14 @@ void BuildCamera(Game& game) {
   Figure(game, camera, "Sisho", "Sisho/Idle", kSishoAt, true);
 }
 
-// The title drops into place and fades in when the trigger "start" comes.
+// The title drops into place from above the screen when the trigger "start" comes, with a
+// small bounce. It only moves: a fade or a growth would remake the large title's pictures on
+// every frame of the entrance.
 void AddTitleEntrance(SceneObject& title) {
   auto& ani = title.AddComponent<Animator>();
   ani.SetTarget(&title);
   AnimKey away;
-  away.offset = {0, 140, 0};
-  away.scale = {1.25f, 1.25f, 1};
-  away.tint = {1, 1, 1, 0};
+  away.offset = {0, 360, 0};
   AnimKey overshoot;
   overshoot.t = 0.8f;
   overshoot.offset = {0, -12, 0};
