@@ -1,16 +1,23 @@
-// Drawing one frame off screen with SDL's software renderer: a Grassland boss battle, and
-// the busier stress scene whole and with parts of it hidden, to see where a frame goes.
+// Drawing one frame off screen with SDL's software renderer: a Grassland boss battle, each
+// area's boss with its attacks and the raster cache it fills, and the busier stress scene
+// whole and with parts of it hidden, to see where a frame goes.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "app/Session.h"
+#include "battle/BOperation.h"
 #include "data/SaveJson.h"
+#include "enemy/EStatus.h"
 #include "native/StressScene.h"
+#include "platform/Animator.h"
 #include "platform/Game.h"
+#include "platform/Ui.h"
+#include "platform/sdl/Renderer.h"
 #include "platform/sdl/Screenshot.h"
 #include "scenes/BattleScene.h"
 
@@ -84,6 +91,67 @@ void BM_SoftwareBattleFrame(benchmark::State& state) {
   fs::remove_all(dir, ec);
 }
 BENCHMARK(BM_SoftwareBattleFrame)->Unit(benchmark::kMillisecond);
+
+// range(0): the stage of an area boss (15 to 65), on difficulty 4, straight at the boss, which
+// fires its three attacks in turn, one every 1.5 s. Counters: the raster cache's peak, in
+// MiB of pixels, and its number of rasters then.
+void BM_SoftwareAreaBossFrame(benchmark::State& state) {
+  const fs::path dir =
+      fs::temp_directory_path() / ("mikiri-boss-bench-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  size_t peakBytes = 0, peakTextures = 0;
+  {
+    Session session({dir.string(), 1, MIKIRI_ASSET_DIR});
+    Game& game = session.game();
+    auto* save = game.FindWithTag("data")->GetComponent<SaveJson>();
+    save->SaveDataClass.SaveDataValue[kStageSelectorSlot] = static_cast<int32_t>(state.range(0));
+    save->SaveDataClass.SaveDataValue[kDifficultySlot] = 4;
+    save->SaveDataClass.SaveDataValue[kExpSlot] = 1000000000;  // stands the boss's attacks
+    save->SaveDataClassVer1.InfTower1[kTowerFloorSlot] = -1;
+    game.RegisterScene("Battle", &BuildBattleScene);
+    game.LoadSceneNow("Battle");
+    auto* director = game.FindWithTag("BattleOperation")->GetComponent<BOperation>();
+    director->MAppearCount = 4;
+    director->EStatusScript->EnemyDestroy();
+    game.Steps(2);
+    if (SceneObject* talk = game.Find("BTalkingPanel")) talk->SetActive(false);
+    game.SetTimeScale(1);
+    game.Steps(60);
+    OffscreenRenderer renderer(game);
+    std::string error;
+    renderer.Draw(error);
+    const char* triggers[] = {"EATK", "EATK2", "EATK3"};
+    uint64_t frame = 0;
+    for (auto _ : state) {
+      if (frame++ % 90 == 0) {
+        state.PauseTiming();
+        if (SceneObject* enemy = game.FindWithTag("Enemy")) {
+          auto* status = enemy->GetComponent<EStatus>();
+          const int slot = static_cast<int>((frame / 90) % 3);
+          std::function<void()>* skills[] = {&status->ESkill1, &status->ESkill2, &status->ESkill3};
+          if (status->EAnimator) status->EAnimator->SetTrigger(triggers[slot]);
+          if (*skills[slot]) (*skills[slot])();
+        }
+        state.ResumeTiming();
+      }
+      game.Step();
+      renderer.Draw(error);
+      const FrameRenderer::Stats stats = renderer.frame()->stats();
+      if (stats.artBytes > peakBytes) {
+        peakBytes = stats.artBytes;
+        peakTextures = stats.artTextures;
+      }
+    }
+  }
+  state.counters["raster_peak_MiB"] = static_cast<double>(peakBytes) / (1 << 20);
+  state.counters["rasters"] = static_cast<double>(peakTextures);
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_SoftwareAreaBossFrame)
+    ->DenseRange(15, 65, 10)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
 
 }  // namespace
 }  // namespace mikiri

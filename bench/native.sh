@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Native figures, under a virtual X display (xvfb-run):
 #  - start-up to the first frame presented, and peak memory, of the game's window (the title
-#    scene, and the map as the game opens now) beside the floor: bench/native/Floor.cpp,
-#    SDL2 + SDL2_ttf drawing the same line in the same font; both with the pure-CPU software
-#    renderer (SDL_HINT_FRAMEBUFFER_ACCELERATION "0") and with SDL's default renderer;
-#  - frame time over 600 frames of a Grassland boss battle (stage 15, difficulty 1), of the
-#    map, and of the busier synthetic stress scene (bench/native/StressScene.cpp): median and
-#    99th percentile, as a share of the 16.7 ms budget. A frame is the work between two
-#    presents: events, steps, drawing and the present itself, not the wait for the next frame.
+#    scene, and the map as the game opens now) beside the floor: bench/native/Floor.cpp, SDL2 + SDL2_ttf drawing the same line
+#    in the same font; both with the pure-CPU software renderer (SDL_HINT_FRAMEBUFFER_ACCELERATION
+#    "0") and with SDL's default renderer;
+#  - frame time over 600 frames of a Grassland boss battle (stage 15, difficulty 1), of the map and of
+#    the busier synthetic stress scene (bench/native/StressScene.cpp): median and 99th percentile,
+#    as a share of the 16.7 ms budget;
+#  - each area's boss battle (stages 15 to 65, difficulty 4, straight at the boss, a seasoned
+#    player who stands its attacks) on the software renderer: first frame, and frame time
+#    over 1200 frames. A frame is the work between two presents: events,
+#    steps, drawing and the present itself, not the wait for the next frame.
 # Start-up is timed from just before the program is started to the moment its first frame
 # was presented (the program prints that moment); the figure is the median of the runs.
 # Usage: bench/native.sh [build dir, configured with -DMIKIRI_BENCH=ON] [runs]
@@ -93,4 +96,16 @@ for scene in "--battle 15" "--map" "--stress"; do
     line=$("$game" $flag --mute $scene --timing --frames 601 2>&1 | grep '^frame-time' || true)
     echo "  $mode: ${line#frame-time }"
   done
+done
+
+echo
+echo "area bosses, software renderer (difficulty 4, straight at the boss, 1200 frames):"
+printf '%-6s %16s %10s %10s %10s\n' stage "first frame ms" "median ms" "p99 ms" "max ms"
+for stage in 15 25 35 45 55 65; do
+  cmd=("$game" --software --mute --battle "$stage" --difficulty 4 --boss)
+  "${cmd[@]}" --frames 1 >/dev/null 2>&1 || true  # warm the file cache
+  ms=$(for _ in $(seq "$runs"); do first_frame_ms "${cmd[@]}" --timing --frames 1; done | median_ms)
+  line=$("${cmd[@]}" --timing --frames 1201 2>&1 | grep '^frame-time' || true)
+  field() { echo "$line" | sed -n "s/.* $1=\([0-9.]*\).*/\1/p"; }
+  printf '%-6s %16s %10s %10s %10s\n' "$stage" "$ms" "$(field median-ms)" "$(field p99-ms)" "$(field max-ms)"
 done

@@ -1,10 +1,11 @@
 // The game in its native window for the start-up, memory and frame-time figures
 // (bench/native.sh), until the program's own command line runs battles natively.
 // Usage: mikiri_native_run [--software] [--frames N] [--timing] [--mute] [--vsync]
-//                          [--battle STAGE [--difficulty D] | --map | --stress]
+//                          [--battle STAGE [--difficulty D] [--boss] | --map | --stress]
 //                          [--screenshot FILE --after SECONDS] [--until-shown NAME]
-// --battle starts that battle as the map would; --map opens the map; --stress plays a synthetic
-// battle-like scene with art of its own (StressScene.h). Otherwise the title shows.
+// --battle starts that battle as the map would, --boss straight at its fifth monster (past
+// the last boss's talk); --map opens the map; --stress plays a synthetic battle-like
+// scene with art of its own (StressScene.h). Otherwise the title shows.
 // --until-shown plays until the frame in which the object of that name is first shown has been
 // presented, prints "shown unix-ns=..." to standard error at that moment, and exits.
 #include <unistd.h>
@@ -16,7 +17,9 @@
 #include <string>
 
 #include "app/Session.h"
+#include "battle/BOperation.h"
 #include "data/SaveJson.h"
+#include "enemy/EStatus.h"
 #include "native/StressScene.h"
 #include "platform/sdl/NativeApp.h"
 #include "scenes/BattleScene.h"
@@ -24,7 +27,7 @@
 int main(int argc, char** argv) {
   mikiri::NativeOptions options;
   options.vsync = false;
-  bool stress = false, map = false;
+  bool stress = false, boss = false, map = false;
   int battle = 0, difficulty = 1;
   std::string untilShown;
   for (int i = 1; i < argc; ++i) {
@@ -34,6 +37,7 @@ int main(int argc, char** argv) {
     if (a == "--mute") options.mute = true;
     if (a == "--vsync") options.vsync = true;
     if (a == "--stress") stress = true;
+    if (a == "--boss") boss = true;
     if (a == "--map") map = true;
     if (a == "--battle" && i + 1 < argc) battle = std::atoi(argv[++i]);
     if (a == "--difficulty" && i + 1 < argc) difficulty = std::atoi(argv[++i]);
@@ -66,8 +70,18 @@ int main(int argc, char** argv) {
       save->SaveDataClass.SaveDataValue[mikiri::kStageSelectorSlot] = battle;
       save->SaveDataClass.SaveDataValue[mikiri::kDifficultySlot] = difficulty;
       save->SaveDataClassVer1.InfTower1[mikiri::kTowerFloorSlot] = -1;
+      // A seasoned player for the boss, who stands its attacks for the whole run.
+      if (boss) save->SaveDataClass.SaveDataValue[mikiri::kExpSlot] = 1000000000;
       game.RegisterScene("Battle", &mikiri::BuildBattleScene);
       game.LoadSceneNow("Battle");
+      if (boss) {
+        auto* director = game.FindWithTag("BattleOperation")->GetComponent<mikiri::BOperation>();
+        director->MAppearCount = 4;
+        if (director->EStatusScript) director->EStatusScript->EnemyDestroy();
+        game.Steps(2);
+        if (mikiri::SceneObject* talk = game.Find("BTalkingPanel")) talk->SetActive(false);
+        game.SetTimeScale(1);
+      }
     }
     if (untilShown.empty()) {
       code = mikiri::RunNative(game, options);

@@ -115,14 +115,54 @@ std::string CheckBattleChoice(int stage, int difficulty, int floor) {
   return {};
 }
 
+namespace {
+
+void ChooseBattle(SaveJson& save, int stage, int difficulty, int floor) {
+  save.SaveDataClass.SaveDataValue[kStageSelectorSlot] = stage;
+  save.SaveDataClass.SaveDataValue[kDifficultySlot] = difficulty;
+  save.SaveDataClassVer1.InfTower1[kTowerFloorSlot] = stage == -1 ? floor : -1;
+}
+
+bool Damaged(const SaveJson& save) {
+  return save.SaveBreak || save.SaveBreakVer1;
+}
+
+// Holds the chosen battle while the damaged-save prompt waits over the still scene: a battle
+// built now would read the empty record and run behind the prompt. Once the player's answer
+// leaves both files read (reset, or a retry that finds them sound) the battle starts; a retry
+// that finds the damage again leaves the prompt up and the battle waiting.
+class BattleAfterThePrompt : public Behaviour {
+ public:
+  SaveJson* save = nullptr;
+  int stage = 0, difficulty = 1, floor = 0;
+
+  void Update(float) override {
+    if (begun_ || !save || Damaged(*save)) return;
+    begun_ = true;
+    ChooseBattle(*save, stage, difficulty, floor);
+    game().LoadScene("Battle");
+  }
+
+ private:
+  bool begun_ = false;
+};
+
+}  // namespace
+
 std::string StartBattle(Game& game, int stage, int difficulty, int floor) {
   if (std::string why = CheckBattleChoice(stage, difficulty, floor); !why.empty()) return why;
   SceneObject* data = game.FindWithTag("data");
   SaveJson* save = data ? data->GetComponent<SaveJson>() : nullptr;
   if (!save) return "no save store";
-  save->SaveDataClass.SaveDataValue[kStageSelectorSlot] = stage;
-  save->SaveDataClass.SaveDataValue[kDifficultySlot] = difficulty;
-  save->SaveDataClassVer1.InfTower1[kTowerFloorSlot] = stage == -1 ? floor : -1;
+  if (Damaged(*save)) {
+    auto& wait = game.CreateObject("BattleAfterThePrompt").AddComponent<BattleAfterThePrompt>();
+    wait.save = save;
+    wait.stage = stage;
+    wait.difficulty = difficulty;
+    wait.floor = floor;
+    return {};
+  }
+  ChooseBattle(*save, stage, difficulty, floor);
   game.LoadSceneNow("Battle");
   return {};
 }

@@ -41,6 +41,7 @@ Settings LoadSettings(const std::string& file, Log& log) {
       {"rewardedVideoUnitId", &Settings::rewardedVideoUnitId},
       {"privacyPolicyUrl", &Settings::privacyPolicyUrl},
       {"storePageUrl", &Settings::storePageUrl},
+      {"fontFile", &Settings::fontFile},
   };
   for (auto& [key, field] : keys) {
     auto it = j.find(key);
@@ -50,6 +51,9 @@ Settings LoadSettings(const std::string& file, Log& log) {
     else
       log.Warn("settings: {} must be a string; kept the built-in value", key);
   }
+  // A font named from the settings' own folder.
+  if (!s.fontFile.empty() && std::filesystem::path(s.fontFile).is_relative())
+    s.fontFile = (std::filesystem::path(file).parent_path() / s.fontFile).string();
   return s;
 }
 

@@ -14,9 +14,9 @@ Settings DefaultSettings();
 
 // The defaults, overridden by the string keys of an optional JSON object in `file`
 // ("adsAppId", "bannerUnitId", "interstitialUnitId", "rewardedVideoUnitId",
-// "privacyPolicyUrl", "storePageUrl"). A missing file is normal; anything but a regular file
-// of at most kMaxSettingsBytes, or a file that is not such an object, is logged and changes
-// nothing.
+// "privacyPolicyUrl", "storePageUrl", "fontFile": a font file, taken from the settings' own
+// folder when relative). A missing file is normal; anything but a regular file of at most
+// kMaxSettingsBytes, or a file that is not such an object, is logged and changes nothing.
 inline constexpr size_t kMaxSettingsBytes = size_t{1} << 20;
 Settings LoadSettings(const std::string& file, Log& log);
 

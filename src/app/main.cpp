@@ -14,12 +14,41 @@
 #include "data/PStatus.h"
 #include "data/SaveJson.h"
 #include "platform/Audio.h"
+#include "platform/SoundBank.h"
 #include "platform/Storage.h"
+#if MIKIRI_NATIVE
 #include "platform/sdl/NativeApp.h"
 #include "platform/sdl/PrefPath.h"
 #include "platform/sdl/Screenshot.h"
+#else
+#include <cstdlib>
+#include <filesystem>
+#endif
 
 namespace {
+
+#if MIKIRI_NATIVE
+using mikiri::DefaultDataDir;
+#else
+// A build without the native front end has no SDL to ask: the same folder SDL picks on
+// Linux, created if missing; empty when there is no home to put it in.
+std::string DefaultDataDir() {
+  namespace fs = std::filesystem;
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  fs::path base;
+  if (xdg && *xdg)
+    base = xdg;
+  else if (home && *home)
+    base = fs::path(home) / ".local" / "share";
+  else
+    return {};
+  const fs::path dir = base / "mikiri" / "mikiri";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  return ec ? std::string() : dir.string() + "/";
+}
+#endif
 
 struct Options {
   std::string dataDir;
@@ -130,7 +159,12 @@ int main(int argc, char** argv) {
   if (app.count("--seed") == 0)
     opt.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 
-  if (opt.dataDir.empty()) opt.dataDir = mikiri::DefaultDataDir();
+#if !MIKIRI_NATIVE
+  if (!opt.screenshot.empty())
+    return UsageError(app, "--screenshot needs the native build (this one is headless only)");
+  opt.headless = true;  // no window in this build
+#endif
+  if (opt.dataDir.empty()) opt.dataDir = DefaultDataDir();
   if (opt.dataDir.empty()) {
     std::cerr << "mikiri: cannot find a data directory for the saves; give one with --data-dir\n";
     return 1;
@@ -160,6 +194,7 @@ int main(int argc, char** argv) {
   // The window plays with sound from the first scene; headless only records what plays.
   mikiri::SessionOptions so{opt.dataDir, opt.seed};
   so.assetDir = opt.assetDir.empty() ? mikiri::FindAssetDir() : opt.assetDir;
+#if MIKIRI_NATIVE
   std::unique_ptr<mikiri::AudioDevice> sound;
   mikiri::Log bootLog;
   if (!opt.headless)
@@ -169,6 +204,7 @@ int main(int argc, char** argv) {
   so.screenshot = [](mikiri::Game& game, const std::string& file, std::string& error) {
     return mikiri::SaveScreenshot(game, file, error);
   };
+#endif
   mikiri::Session session(so);
   // The game opens on the title; --battle goes straight to a battle. A plain headless run
   // only reports on the save.
@@ -181,6 +217,7 @@ int main(int argc, char** argv) {
     }
   }
   if (opt.automation) return RunAutomation(session);
+#if MIKIRI_NATIVE
   if (!opt.headless) {
     mikiri::NativeOptions native;
     native.title = "見切り剣士";
@@ -201,5 +238,6 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+#endif
   return PrintSummary(session);
 }

@@ -1,5 +1,6 @@
 #include "battle/BOperation.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -198,7 +199,8 @@ void BOperation::SetUpBossSkillBonuses() {
         PStatusScript->SkillATK += amount;
         break;
       case Bonus::DamageCut:
-        PStatusScript->SkillDamageCut -= amount;
+        // Lessons have no cap; past level 90 the cut would turn hits into heals.
+        PStatusScript->SkillDamageCut = std::max(0.f, PStatusScript->SkillDamageCut - amount);
         break;
       case Bonus::Exp:
         SkillexpUP += amount;
@@ -243,6 +245,14 @@ void BOperation::PlaceMonster() {
 
   MonsterNum = d->MonsterNum;
   if (!d->backdrop.empty()) Background->sprite = resources().LoadSprite(d->backdrop);
+  if (!d->music.empty() && NBattle) NBattle->clip = std::string(d->music);
+  if (!d->floor.empty()) {
+    // The earth blocks under the three panels take the area's own.
+    for (const char* name : {"GroundA", "GroundC", "GroundB"})
+      if (SceneObject* block = StageObj->Find(name))
+        if (auto* sr = block->GetComponent<SpriteRenderer>())
+          sr->sprite = resources().LoadSprite(d->floor);
+  }
   if (!d->sheet.empty()) sprites = resources().LoadAll(d->sheet);
   if (auto* body = AppearMonster->GetComponentInChildren<SpriteRenderer>(true)) {
     if (!d->spriteName.empty()) {

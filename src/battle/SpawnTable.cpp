@@ -9,6 +9,8 @@ constexpr std::array<SpawnArea, 6> kAreas = {{
     {"Grassland",
      0,
      "Map/Grassland",
+     "",
+     "",
      "Enemy/GrasslandN",
      {"GrasslandN_0", "GrasslandN_1", "GrasslandN_2", "GrasslandN_3"},
      "Enemy/GrasslandNB",
@@ -17,6 +19,8 @@ constexpr std::array<SpawnArea, 6> kAreas = {{
     {"Volcano",
      20,
      "Map/Volcano",
+     "Battle/FloorVolcano",
+     "VolcanoBattle",
      "Enemy/VolcanoN",
      {"VolcanoN_0", "VolcanoN_1", "VolcanoN_2", "VolcanoN_3"},
      "Enemy/VolcanoNB",
@@ -25,6 +29,8 @@ constexpr std::array<SpawnArea, 6> kAreas = {{
     {"Snowyfield",
      30,
      "Map/Snowyfield",
+     "Battle/FloorSnowyfield",
+     "SnowyfieldBattle",
      "Enemy/SnowyfieldN",
      {"SnowyfieldN_0", "SnowyfieldN_1", "SnowyfieldN_2", "SnowyfieldN_3"},
      "Enemy/SnowyfieldNB",
@@ -33,6 +39,8 @@ constexpr std::array<SpawnArea, 6> kAreas = {{
     {"Desert",
      40,
      "Map/Desert",
+     "Battle/FloorDesert",
+     "DesertBattle",
      "Enemy/DesertN",
      {"DesertN_0", "DesertN_1", "DesertN_2", "DesertN_3"},
      "Enemy/DesertNB",
@@ -41,6 +49,8 @@ constexpr std::array<SpawnArea, 6> kAreas = {{
     {"Castle",
      50,
      "Map/Castle",
+     "Battle/FloorCastle",
+     "CastleBattle",
      "Enemy/CastleN",
      {"CastleN_0", "CastleN_1", "CastleN_2", "CastleN_3"},
      "Enemy/CastleNB",
@@ -49,6 +59,8 @@ constexpr std::array<SpawnArea, 6> kAreas = {{
     {"Darkness",
      60,
      "Map/Darkness",
+     "Battle/FloorDarkness",
+     "DarknessBattle",
      "Enemy/DarknessN",
      {"DarknessN_0", "DarknessN_1", "DarknessN_2", "DarknessN_3"},
      "Enemy/DarknessNB",
@@ -95,9 +107,15 @@ std::optional<SpawnDecision> DecideSpawn(const SpawnInput& in, const SpawnDraw& 
   const bool boss = in.MAppearCount == 4;
   SpawnDecision d;
 
-  // The backdrop is set once per battle; only the tutorial sets it regardless.
-  const auto firstBackdrop = [&](std::string_view path) {
-    if (!in.backdropSet) d.backdrop = path;
+  // The scenery (backdrop, floor, music) is set once per battle; only the tutorial sets it
+  // regardless.
+  const auto scenery = [&](const SpawnArea& area) {
+    d.backdrop = area.backdrop;
+    d.floor = area.floor;
+    d.music = area.music;
+  };
+  const auto firstScenery = [&](const SpawnArea& area) {
+    if (!in.backdropSet) scenery(area);
   };
   const auto ordinarySheet = [&](const SpawnArea& area) {
     if (!in.sheetLoaded) d.sheet = area.ordinarySheet;
@@ -106,7 +124,7 @@ std::optional<SpawnDecision> DecideSpawn(const SpawnInput& in, const SpawnDraw& 
   switch (in.stageSelector) {
     case kTutorialStage:
       if (boss) return std::nullopt;  // its only monster skips the count past the boss
-      d.backdrop = kGrassland.backdrop;
+      scenery(kGrassland);
       ordinarySheet(kGrassland);
       d.MonsterNum = kTutorialMonster;
       d.spriteName = kGrassland.ordinarySprites[3];
@@ -116,7 +134,7 @@ std::optional<SpawnDecision> DecideSpawn(const SpawnInput& in, const SpawnDraw& 
     case kDemonstrationStage:
       d.MonsterNum = kDemonstrationMonster;
       if (boss) return d;  // the fifth keeps the template's own picture
-      firstBackdrop(kVolcano.backdrop);
+      firstScenery(kVolcano);
       ordinarySheet(kVolcano);
       d.spriteName = kVolcano.ordinarySprites[2];
       return d;
@@ -124,7 +142,7 @@ std::optional<SpawnDecision> DecideSpawn(const SpawnInput& in, const SpawnDraw& 
     case kTowerStage: {
       const SpawnArea& area = kAreas[DrawIn(draw, 0, 6)];
       if (!boss) {
-        firstBackdrop(kCastle.backdrop);
+        firstScenery(kCastle);
         d.sheet = area.ordinarySheet;  // the area may change, so load it every time
         Ordinary(d, area, DrawIn(draw, area.base, area.base + 4));
         return d;
@@ -148,7 +166,7 @@ std::optional<SpawnDecision> DecideSpawn(const SpawnInput& in, const SpawnDraw& 
   if (area == nullptr) return std::nullopt;
 
   if (!boss) {
-    firstBackdrop(area->backdrop);
+    firstScenery(*area);
     ordinarySheet(*area);
     Ordinary(d, *area, DrawIn(draw, area->base, area->base + 4));
     return d;

@@ -16,6 +16,8 @@ struct SpawnArea {
   std::string_view name;
   int base;
   std::string_view backdrop;
+  std::string_view floor;  // the earth under the panels; empty keeps the stage's own
+  std::string_view music;  // the battle music's clip; empty keeps the scene's "NBattle"
   std::string_view ordinarySheet;
   std::array<std::string_view, 4> ordinarySprites;  // kinds base + 0..3
   std::string_view strongSheet;
@@ -52,6 +54,8 @@ using SpawnDraw = std::function<int(int m, int n)>;
 struct SpawnDecision {
   int MonsterNum = 0;
   std::string_view backdrop;    // set as the stage's backdrop; empty leaves it as it is
+  std::string_view floor;       // with the backdrop: the earth under the panels, if its own
+  std::string_view music;       // with the backdrop: the battle music's clip, if its own
   std::string_view sheet;       // load into BOperation.sprites first; empty keeps sprites
   std::string_view spriteName;  // the sprite of that name in sprites, or
   std::string_view spritePath;  // a single sprite loaded by path; neither keeps the template's

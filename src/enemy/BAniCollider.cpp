@@ -127,6 +127,7 @@ void BAniCollider::HitPlayer(Handler handler, SceneObject* body) {
   DamageValue *= status.GuardDamageCut;
   DamageValue *= status.BuffDamageCut;
   DamageValue *= status.SkillDamageCut;
+  DamageValue = std::max(0.f, DamageValue);  // a hit never heals
   status.NHP -= DamageValue;
 
   ShowDamageNumber(handler == Handler::Trigger ? &player.object() : body);

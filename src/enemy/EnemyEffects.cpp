@@ -26,7 +26,8 @@ constexpr Color kSakuraPink{1.0f, 0.65f, 0.8f, 0.95f};
 constexpr Color kSteelGrey{0.8f, 0.82f, 0.9f, 0.95f};
 constexpr Color kThunderGold{1.0f, 0.9f, 0.2f, 1.0f};
 constexpr Color kRainbow{0.9f, 0.6f, 1.0f, 0.95f};
-constexpr Color kDarkViolet{0.35f, 0.1f, 0.5f, 0.95f};
+// Light enough to show on the darkened stage and against the Darkness.
+constexpr Color kDarkViolet{0.62f, 0.36f, 0.95f, 0.95f};
 
 // A fired effect leaves the monster's side this far left of its point, well clear of its
 // body.
@@ -275,7 +276,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .showAfter = 0.2f,
      .activeFor = 0.6f,
      .color = kFireOrange,
-     .reaches = kPanelC},
+     .reaches = kPanelC,
+     .art = "Effect/FireCyclone"},
     // A lance of fire thrown low across every panel.
     {.loader = L::SetFireLance,
      .path = "Prefabs/Effect/Volcano/FireLance",
@@ -288,7 +290,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .showAfter = 0,
      .activeFor = 0.54f,
      .color = kFireOrange,
-     .reaches = kPanelAll},
+     .reaches = kPanelAll,
+     .art = "Effect/FireLance"},
     // A breath of six puffs of fire that burn out before the back panel.
     {.loader = L::SetFireBless,
      .path = "Prefabs/Effect/Volcano/FireBless",
@@ -305,7 +308,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .hitEvery = 0.5f,
      .magnification = 0.3f,
      .color = kFireOrange,
-     .reaches = kPanelA | kPanelC},
+     .reaches = kPanelA | kPanelC,
+     .art = "Effect/FirePuff"},
     // Flames crackle under the player's feet, then burst.
     {.loader = L::SetFire,
      .path = "Prefabs/Effect/Volcano/Fire",
@@ -317,7 +321,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .showAfter = 0.5f,
      .activeFor = 0.25f,
      .color = kFireOrange,
-     .reaches = kPanelPlaced},
+     .reaches = kPanelPlaced,
+     .art = "Effect/Flame"},
     // A ball of fire falls onto the middle panel.
     {.loader = L::SetFireBall,
      .path = "Prefabs/Effect/Volcano/FireBall",
@@ -330,7 +335,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .showAfter = 0,
      .activeFor = 0.55f,
      .color = kFireOrange,
-     .reaches = kPanelC},
+     .reaches = kPanelC,
+     .art = "Effect/FireBall"},
     // A trumpet, then an explosion over the middle and back panels.
     {.loader = L::Setsoridance,
      .path = "Prefabs/Effect/Volcano/soridance",
@@ -342,7 +348,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .showAfter = 1.95f,
      .activeFor = 0.15f,
      .color = kFireOrange,
-     .reaches = kPanelC | kPanelB},
+     .reaches = kPanelC | kPanelB,
+     .art = "Effect/Explosion"},
     // The guardian dog's jet of fire, short of the back panel.
     {.loader = L::SetKomainuFire,
      .path = "Prefabs/Effect/Volcano/KomainuFire",
@@ -355,7 +362,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .showAfter = 0,
      .activeFor = 0.644f,
      .color = kFireOrange,
-     .reaches = kPanelA | kPanelC},
+     .reaches = kPanelA | kPanelC,
+     .art = "Effect/FireBreath"},
     // A wall of fire rises on the front panel and rolls onto the middle one.
     {.loader = L::SetFireWall,
      .path = "Prefabs/Effect/Volcano/FireWall",
@@ -366,7 +374,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .showAfter = 0.3f,
      .activeFor = 0.8f,
      .color = kFireOrange,
-     .reaches = kPanelA | kPanelC},
+     .reaches = kPanelA | kPanelC,
+     .art = "Effect/FireWall"},
     // The Volcano boss's fall of fire, dropped twice by its special.
     {.loader = L::SetFireFall,
      .path = "Prefabs/Effect/Volcano/FireFall",
@@ -379,7 +388,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .showAfter = 0.2f,
      .activeFor = 0.7f,
      .color = kFireOrange,
-     .reaches = kPanelA | kPanelC},
+     .reaches = kPanelA | kPanelC,
+     .art = "Effect/FireFall"},
 
     // ---- Snowyfield ----
     // A breath of three gusts of water across every panel.
@@ -398,7 +408,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .hitEvery = 0.2f,
      .magnification = 0.5f,
      .color = kWaterBlue,
-     .reaches = kPanelAll},
+     .reaches = kPanelAll,
+     .art = "Effect/WaterBlob"},
     // A bubble leaps up and splashes down on the back panel.
     {.loader = L::SetBubbleSplash,
      .path = "Prefabs/Effect/Snowyfield/BubbleSplash",
@@ -411,7 +422,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .showAfter = 0.4f,
      .activeFor = 1.1f,
      .color = kBubbleCyan,
-     .reaches = kPanelB},
+     .reaches = kPanelB,
+     .art = "Effect/Bubble"},
     // Water pours from above the spot where the player stood.
     {.loader = L::SetWaterfall,
      .path = "Prefabs/Effect/Snowyfield/Waterfall",
@@ -426,7 +438,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .activeFor = 1,
      .particles = 3,
      .color = kWaterBlue,
-     .reaches = kPanelPlaced},
+     .reaches = kPanelPlaced,
+     .art = "Effect/WaterDrop"},
     // A slow bubble floats over the front and middle panels and bursts.
     {.loader = L::SetBubble,
      .path = "Prefabs/Effect/Snowyfield/Bubble",
@@ -439,7 +452,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .showAfter = 0,
      .activeFor = 1.24f,
      .color = kBubbleCyan,
-     .reaches = kPanelA | kPanelC},
+     .reaches = kPanelA | kPanelC,
+     .art = "Effect/Bubble"},
     // A whirlpool opens under the middle and back panels.
     {.loader = L::SetWhirlpool,
      .path = "Prefabs/Effect/Snowyfield/Whirlpool",
@@ -449,7 +463,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .showAfter = 0.3f,
      .activeFor = 0.8f,
      .color = kWaterBlue,
-     .reaches = kPanelC | kPanelB},
+     .reaches = kPanelC | kPanelB,
+     .art = "Effect/Whirlpool"},
     // Two bubbles splash down, on the back panel and then on the front one.
     {.loader = L::SetBubbleSplashtwo,
      .path = "Prefabs/Effect/Snowyfield/BubbleSplashtwo",
@@ -466,7 +481,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .shift = {4, 0},
      .magnification = 1,
      .color = kBubbleCyan,
-     .reaches = kPanelB | kPanelA},
+     .reaches = kPanelB | kPanelA,
+     .art = "Effect/Bubble"},
     // An anchor crashes onto the middle panel.
     {.loader = L::SetAnchor,
      .path = "Prefabs/Effect/Snowyfield/Anchor",
@@ -479,7 +495,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .showAfter = 0.5f,
      .activeFor = 1.05f,
      .color = kSteelGrey,
-     .reaches = kPanelC},
+     .reaches = kPanelC,
+     .art = "Effect/Anchor"},
     // The Snowyfield boss's magic circle: bolts strike the front, middle and back panels in
     // turn, so a player who keeps still is struck once.
     {.loader = L::SetMasicsander,
@@ -496,7 +513,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .shift = {-2, 0},
      .selfArm = true,
      .color = kThunderGold,
-     .reaches = kPanelAll},
+     .reaches = kPanelAll,
+     .art = "Effect/Lightning"},
 
     // ---- Desert ----
     // A rock thrown onto the middle panel.
@@ -513,7 +531,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .activeFor = 1,
      .particles = 2,
      .color = kRockBrown,
-     .reaches = kPanelC},
+     .reaches = kPanelC,
+     .art = "Effect/Rock"},
     // A blade rolls along the ground across every panel.
     {.loader = L::SetBladeRoll,
      .path = "Prefabs/Effect/Desert/Bladeroll",
@@ -526,7 +545,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .showAfter = 0,
      .activeFor = 0.717f,
      .color = kSteelGrey,
-     .reaches = kPanelAll},
+     .reaches = kPanelAll,
+     .art = "Effect/BladeWheel"},
     // A sand devil on the middle panel; carried by "Move" it sweeps from the front to the
     // back.
     {.loader = L::SetDesrtCyclone,
@@ -543,7 +563,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .moveTo = {-2.4f, 0},
      .color = kSandOchre,
      .reaches = kPanelC,
-     .reachesMoving = kPanelAll},
+     .reachesMoving = kPanelAll,
+     .art = "Effect/SandDevil"},
     // A rock thrown onto the front panel.
     {.loader = L::SetRockAdvance,
      .path = "Prefabs/Effect/Desert/Rockthrowadvance",
@@ -558,7 +579,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .activeFor = 1,
      .particles = 2,
      .color = kRockBrown,
-     .reaches = kPanelA},
+     .reaches = kPanelA,
+     .art = "Effect/Rock"},
     // A rock thrown onto the back panel.
     {.loader = L::SetRockBack,
      .path = "Prefabs/Effect/Desert/Rockthrowback",
@@ -573,7 +595,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .activeFor = 1,
      .particles = 2,
      .color = kRockBrown,
-     .reaches = kPanelB},
+     .reaches = kPanelB,
+     .art = "Effect/Rock"},
     // Three rocks, onto the front, middle and back panels in turn.
     {.loader = L::SetRockthree,
      .path = "Prefabs/Effect/Desert/Rockthree",
@@ -591,7 +614,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .shift = {-2, 0},
      .particles = 2,
      .color = kRockBrown,
-     .reaches = kPanelAll},
+     .reaches = kPanelAll,
+     .art = "Effect/Rock"},
     // The ground bursts under the front, middle and back panels in turn.
     {.loader = L::SetGranddasher,
      .path = "Prefabs/Effect/Desert/Grandasher",
@@ -606,7 +630,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .hitEvery = 0.6f,
      .shift = {-2, 0},
      .color = kSandOchre,
-     .reaches = kPanelAll},
+     .reaches = kPanelAll,
+     .art = "Effect/GroundBurst"},
     // A wide rock falls over the middle and front panels.
     {.loader = L::SetRockCA,
      .path = "Prefabs/Effect/Desert/Rockthrowca",
@@ -619,7 +644,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .showAfter = 0.2f,
      .activeFor = 0.75f,
      .color = kRockBrown,
-     .reaches = kPanelC | kPanelA},
+     .reaches = kPanelC | kPanelA,
+     .art = "Effect/RockSlab"},
     // The Desert boss's cherry-blossom slash, on a drawn panel or on the player.
     {.loader = L::SetSakuraSlash,
      .path = "Prefabs/Effect/Desert/SakuraSlash",
@@ -631,7 +657,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .showAfter = 0.5f,
      .activeFor = 0.2f,
      .color = kSakuraPink,
-     .reaches = kPanelPlaced},
+     .reaches = kPanelPlaced,
+     .art = "Effect/SakuraSlash"},
 
     // ---- Castle ----
     // A slash that explodes on the front panel.
@@ -645,7 +672,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .showAfter = 0.85f,
      .activeFor = 0.15f,
      .color = kSteelGrey,
-     .reaches = kPanelA},
+     .reaches = kPanelA,
+     .art = "Effect/SlashBurst"},
     // A cross slash at the player's feet.
     {.loader = L::SetCrossSlash,
      .path = "Prefabs/Effect/Castle/CrossSlash",
@@ -657,7 +685,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .showAfter = 0.5f,
      .activeFor = 0.15f,
      .color = kSteelGrey,
-     .reaches = kPanelPlaced},
+     .reaches = kPanelPlaced,
+     .art = "Effect/CrossSlash"},
     // Three bolts, onto the back, middle and front panels in turn.
     {.loader = L::SetSander,
      .path = "Prefabs/Effect/Castle/Sander",
@@ -672,7 +701,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .hitEvery = 0.5f,
      .shift = {2, 0},
      .color = kThunderGold,
-     .reaches = kPanelAll},
+     .reaches = kPanelAll,
+     .art = "Effect/Lightning"},
     // A trumpet, a gathering light, then a shooting star onto the front and middle panels.
     {.loader = L::SetHotoke,
      .path = "Prefabs/Effect/Castle/Hotoke",
@@ -685,7 +715,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .showAfter = 3.4f,
      .activeFor = 0.75f,
      .color = kFlashYellow,
-     .reaches = kPanelA | kPanelC},
+     .reaches = kPanelA | kPanelC,
+     .art = "Effect/StarFall"},
     // A ball of lightning hovers over the middle panel and discharges.
     {.loader = L::SetSanderBall,
      .path = "Prefabs/Effect/Castle/SanderBall",
@@ -697,7 +728,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .showAfter = 1.6f,
      .activeFor = 0.2f,
      .color = kThunderGold,
-     .reaches = kPanelC},
+     .reaches = kPanelC,
+     .art = "Effect/ThunderBall"},
     // Lightning runs down the front, middle and back panels in quick turn.
     {.loader = L::SetSanderfall,
      .path = "Prefabs/Effect/Castle/SanderFall",
@@ -712,7 +744,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .hitEvery = 0.1f,
      .shift = {-2, 0},
      .color = kThunderGold,
-     .reaches = kPanelAll},
+     .reaches = kPanelAll,
+     .art = "Effect/Lightning"},
     // The Castle boss's rainbow: a curtain of stars over the whole floor.
     {.loader = L::SetRainbowkira,
      .path = "Prefabs/Effect/Castle/Rainbowkira",
@@ -726,7 +759,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .activeFor = 0.55f,
      .selfArm = true,
      .color = kRainbow,
-     .reaches = kPanelAll},
+     .reaches = kPanelAll,
+     .art = "Effect/RainbowStars"},
 
     // ---- Darkness ----
     // A dark slash over the middle and back panels.
@@ -740,7 +774,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .showAfter = 0.55f,
      .activeFor = 0.1f,
      .color = kDarkViolet,
-     .reaches = kPanelC | kPanelB},
+     .reaches = kPanelC | kPanelB,
+     .art = "Effect/DarkSlash"},
     // A magic circle, then a ray along the whole floor at body height.
     {.loader = L::SetDarkRay,
      .path = "Prefabs/Effect/Darkness/Darkray",
@@ -752,7 +787,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .showAfter = 2.35f,
      .activeFor = 0.1f,
      .color = kDarkViolet,
-     .reaches = kPanelAll},
+     .reaches = kPanelAll,
+     .art = "Effect/DarkRay"},
     // Darkness falls onto the back panel.
     {.loader = L::SetDarkFallBack,
      .path = "Prefabs/Effect/Darkness/DarkFallBack",
@@ -767,7 +803,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .activeFor = 1,
      .particles = 3,
      .color = kDarkViolet,
-     .reaches = kPanelB},
+     .reaches = kPanelB,
+     .art = "Effect/ShadowDrop"},
     // Darkness falls onto the front panel.
     {.loader = L::SetDarkFallAdvance,
      .path = "Prefabs/Effect/Darkness/DarkFallAdvance",
@@ -782,7 +819,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .activeFor = 1,
      .particles = 3,
      .color = kDarkViolet,
-     .reaches = kPanelA},
+     .reaches = kPanelA,
+     .art = "Effect/ShadowDrop"},
     // A Z of three strokes over the front and middle panels.
     {.loader = L::SetDarkZ,
      .path = "Prefabs/Effect/Darkness/DarkZ",
@@ -797,7 +835,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .hitEvery = 0.1f,
      .magnification = 0.5f,
      .color = kDarkViolet,
-     .reaches = kPanelA | kPanelC},
+     .reaches = kPanelA | kPanelC,
+     .art = "Effect/DarkZ"},
     // A sickle swung at the player's feet.
     {.loader = L::SetKama,
      .path = "Prefabs/Effect/Darkness/Kama",
@@ -809,7 +848,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .showAfter = 0.5f,
      .activeFor = 0.15f,
      .color = kDarkViolet,
-     .reaches = kPanelPlaced},
+     .reaches = kPanelPlaced,
+     .art = "Effect/Sickle"},
     // A ball of darkness rolls across every panel.
     {.loader = L::SetDarkBall,
      .path = "Prefabs/Effect/Darkness/DarkBall",
@@ -822,7 +862,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .showAfter = 0,
      .activeFor = 1.075f,
      .color = kDarkViolet,
-     .reaches = kPanelAll},
+     .reaches = kPanelAll,
+     .art = "Effect/DarkBall"},
     // A black hole gathers on the spot where the player stood and collapses.
     {.loader = L::SetBlackHoll,
      .path = "Prefabs/Effect/Darkness/BlackHoll",
@@ -834,7 +875,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .showAfter = 0.6f,
      .activeFor = 0.2f,
      .color = kDarkViolet,
-     .reaches = kPanelPlaced},
+     .reaches = kPanelPlaced,
+     .art = "Effect/BlackHole"},
     // The master's own slash, sweeping from the front panel to the back.
     {.loader = L::SetKensi,
      .path = "Prefabs/Effect/Darkness/Kensi",
@@ -847,7 +889,8 @@ constexpr std::array<EffectTemplate, kEffectLoaderCount> kTemplates = {{
      .showAfter = 0.4f,
      .activeFor = 0.3f,
      .color = kSakuraPink,
-     .reaches = kPanelAll},
+     .reaches = kPanelAll,
+     .art = "Effect/MasterSlash"},
 }};
 
 constexpr bool InLoaderOrder() {

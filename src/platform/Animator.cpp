@@ -147,8 +147,9 @@ void Animator::Evaluate(const AnimState& s) {
 void Animator::ApplyPose() {
   SceneObject* target = target_ ? target_ : nullptr;
   if (!target) return;  // without a target the pose is only read by whoever draws
-  // A UI object moves by its anchored position and tints its own graphic; a world object
-  // moves by its transform and tints its sprite.
+  // A UI object moves by its anchored position and tints its own graphic (a picture or a
+  // text, alpha included: the fades of the UI); a world object moves by its transform and
+  // tints its sprite.
   auto* rect = target->GetComponent<RectTransform>();
   auto* graphic = target->GetComponent<Graphic>();
   if (!rest_) {

@@ -162,6 +162,7 @@ void Game::AwakeSubtree(SceneObject& root) {
       auto* b = dynamic_cast<Behaviour*>(o->components_[i].get());
       if (b && !b->awoken_ && o->activeInHierarchy()) {
         b->awoken_ = true;
+        unstarted_ = true;
         b->Awake();
       }
     }
@@ -268,7 +269,9 @@ void Game::SetTimeScale(float scale) {
 
 void Game::Step() {
   inStep_ = true;
+  StartPending();
   ProcessInput();
+  StartPending();
   RunContacts();
   RunUpdates();
   RunScheduler();
@@ -369,6 +372,7 @@ bool Game::PressButton(Button& b, int pointer) {
 }
 
 bool Game::Press(Button& b, int pointer, Vec2 screen) {
+  if (!inStep_) StartPending();
   if (!b.interactable || !b.enabled || !b.object().activeInHierarchy()) return false;
   if (pressedBy_.count(pointer)) return false;
   pressedBy_[pointer] = &b;
@@ -379,6 +383,7 @@ bool Game::Press(Button& b, int pointer, Vec2 screen) {
 }
 
 void Game::ReleaseButton(int pointer) {
+  if (!inStep_) StartPending();
   auto it = pressedBy_.find(pointer);
   if (it == pressedBy_.end()) return;
   Button* b = it->second;
@@ -422,6 +427,7 @@ void Game::MoveGesture(int pointer, Vec2 screen) {
 
 void Game::DispatchPointer(const PointerEvent& e) {
   using T = PointerEvent::Type;
+  if (!inStep_) StartPending();  // between steps: as the next step's input phase would
   if (e.type == T::Down) {
     if (Button* b = ButtonAt(e.screen)) Press(*b, e.pointer, e.screen);
     if (DragTarget* d = DragTargetAt(e.screen); d && !gestures_.count(e.pointer))
@@ -466,7 +472,7 @@ namespace {
 void DeliverTrigger(SceneObject& to, TriggerArea& other, int kind) {
   for (size_t i = 0; i < to.components().size(); ++i) {
     auto* b = dynamic_cast<Behaviour*>(to.components()[i].get());
-    if (!b || !b->enabled || !b->awoken()) continue;
+    if (!b || !b->enabled || !b->started()) continue;
     if (kind == 0)
       b->OnTriggerEnter(other);
     else if (kind == 1)
@@ -524,7 +530,7 @@ void Game::RunContacts() {
         SceneObject& self = pe->object();
         for (size_t i = 0; i < self.components().size(); ++i)
           if (auto* b = dynamic_cast<Behaviour*>(self.components()[i].get());
-              b && b->enabled && b->awoken())
+              b && b->enabled && b->started())
             b->OnParticleCollision(*other);
       }
     }
@@ -542,7 +548,7 @@ void Game::RunContacts() {
         SceneObject& self = pe->object();
         for (size_t i = 0; i < self.components().size(); ++i)
           if (auto* b = dynamic_cast<Behaviour*>(self.components()[i].get());
-              b && b->enabled && b->awoken())
+              b && b->enabled && b->started())
             b->OnParticleTrigger();
       }
     }
@@ -590,7 +596,7 @@ void Game::RunContacts() {
 
 // ---- updates ----
 
-void Game::RunUpdates() {
+void Game::CollectBehaviours() {
   std::vector<SceneObject*>& objs = stepObjects_;
   objs.clear();
   CollectObjects(objs, true);
@@ -599,18 +605,40 @@ void Game::RunUpdates() {
   for (auto* o : objs)
     for (auto& c : o->components())
       if (c->kinds_ & Component::kBehaviour) behaviours.push_back(static_cast<Behaviour*>(c.get()));
-  for (Behaviour* b : behaviours) {
+}
+
+void Game::StartCollected() {
+  // Cleared first: what these hooks create is left for the next pass.
+  unstarted_ = false;
+  for (Behaviour* b : stepBehaviours_) {
     if (!b->awoken_ && b->object().activeInHierarchy()) {
       b->awoken_ = true;
       b->Awake();
     }
   }
-  for (Behaviour* b : behaviours) {
+  for (Behaviour* b : stepBehaviours_) {
     if (!b->started_ && b->enabled && b->object().activeInHierarchy()) {
       b->started_ = true;
       b->Start();
     }
   }
+}
+
+void Game::StartPending() {
+  if (!unstarted_) return;
+  // Outside a step these hooks belong to the next one: their routines count from the step
+  // after it, as if they had run there.
+  const bool wasInStep = inStep_;
+  inStep_ = true;
+  CollectBehaviours();
+  StartCollected();
+  inStep_ = wasInStep;
+}
+
+void Game::RunUpdates() {
+  CollectBehaviours();
+  StartCollected();
+  std::vector<Behaviour*>& behaviours = stepBehaviours_;
   const float dt = time_.deltaTime();
   for (Behaviour* b : behaviours)
     if (b->started_ && b->enabled && b->object().activeInHierarchy()) b->Update(dt);

@@ -40,12 +40,15 @@ struct PointerEvent {
 // generator, resources and services. No globals, so several games can live in one process.
 //
 // One step (Step()) runs, in this order:
-//   1. queued input events (pointers, keys)
-//   2. contacts: particle effects move and report hits, then trigger areas enter/stay/exit
-//   3. Awake and Start of behaviours that have not had them, then Update of every active
-//      behaviour, in hierarchy order (persistent objects first)
-//   4. timed sequences and delayed calls whose wait has run out, in the order started
-//   5. pending destroys, then a pending scene switch
+//   1. Awake and Start of behaviours that have not had them (made since the last pass)
+//   2. queued input events (pointers, keys), then Start of what they made
+//   3. contacts: particle effects move and report hits, then trigger areas enter/stay/exit
+//   4. Awake and Start of what the contacts made, then Update of every active behaviour,
+//      in hierarchy order (persistent objects first)
+//   5. timed sequences and delayed calls whose wait has run out, in the order started
+//   6. pending destroys, then a pending scene switch
+// A behaviour receives no input, contact or Update before its Start: events dispatched
+// between steps run the pending Starts first, and contacts skip a behaviour not started.
 class Game {
  public:
   using SceneBuilder = std::function<void(Game&)>;
@@ -144,6 +147,8 @@ class Game {
   std::unique_ptr<SceneObject> Detach(SceneObject& object);
   void AdoptRoot(std::unique_ptr<SceneObject> root);
   void ForgetBehaviour(const Behaviour& b);
+  // A behaviour was attached: the next pass of pending Starts looks for it.
+  void NoteUnstarted() { unstarted_ = true; }
 
  private:
   struct Scheduled {
@@ -166,6 +171,10 @@ class Game {
   };
 
   void ProcessInput();
+  // Awake and Start of the behaviours that have not had them, when any may be waiting.
+  void StartPending();
+  void CollectBehaviours();
+  void StartCollected();
   // The topmost touch target under a screen point: masks hide what lies outside them.
   SceneObject* TopTargetAt(Vec2 screen) const;
   void MoveGesture(int pointer, Vec2 screen);
@@ -205,6 +214,7 @@ class Game {
   Scheduled* running_ = nullptr;
   bool inStep_ = false;
   bool building_ = false;
+  bool unstarted_ = false;  // a behaviour may be waiting for Awake or Start
 
   // The touches under way, by the ids of their two areas, with the areas themselves so that a
   // touch ended by hiding one of them can still be reported.

@@ -56,7 +56,10 @@ SceneObject::~SceneObject() {
 
 void SceneObject::Attach(std::unique_ptr<Component> c) {
   c->object_ = this;
-  if (dynamic_cast<Behaviour*>(c.get())) c->kinds_ |= Component::kBehaviour;
+  if (dynamic_cast<Behaviour*>(c.get())) {
+    c->kinds_ |= Component::kBehaviour;
+    game_->NoteUnstarted();
+  }
   if (dynamic_cast<TriggerArea*>(c.get())) c->kinds_ |= Component::kTriggerArea;
   if (dynamic_cast<ParticleEffect*>(c.get())) c->kinds_ |= Component::kParticleEffect;
   components_.push_back(std::move(c));

@@ -23,7 +23,8 @@ class UrlOpener {
   std::vector<std::string> opened;
 };
 
-// What is left to the installation: the ads account's ids and the two outbound addresses.
+// What is left to the installation: the ads account's ids, the two outbound addresses and a
+// font.
 // The defaults live in the app (src/app/Settings.cpp); a settings file may override them.
 struct Settings {
   std::string adsAppId;
@@ -32,6 +33,8 @@ struct Settings {
   std::string rewardedVideoUnitId;
   std::string privacyPolicyUrl;
   std::string storePageUrl;
+  // A font file for the texts, tried before the game's own and the system's; empty: none.
+  std::string fontFile;
 };
 
 // What a game reaches outside itself. Owned by whoever made the game.

@@ -32,6 +32,10 @@ inline constexpr float kPanelBX = -16;
 inline constexpr float kBetweenAC = -13;
 inline constexpr float kBetweenCB = -15;
 
+// Set on an effect's animator before playing it: the effect strikes once, with the blow its
+// action armed, instead of its whole series (the last attack's use of the charge effect).
+inline constexpr const char* kStrikeOnceTrigger = "StrikeOnce";
+
 // The player in battle: position on the three panels, steps, hops, jump, basic attack,
 // guard, stamina, the invincible counter, the fall, and the defeat of the current enemy.
 class BPCondition : public Behaviour {

@@ -1,5 +1,6 @@
 // The player's moves: stamina regeneration, steps, hops, the jump, afterimages, the basic
 // attack and the guard.
+#include <algorithm>
 #include <cmath>
 
 #include "data/PStatus.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr float kStaminaPerSecond = 0.1f;
 constexpr float kStepSpeed = 40;  // units per second: 2 units in 0.05 s
 constexpr float kStepLength = 2;
+constexpr float kStepArrived = 1e-3f;  // closer than this to the panel is on it
 constexpr float kHopSpeed = 6;
 constexpr float kRestHeigt = 0.1f;
 constexpr float kShadowEvery = 0.2f;
@@ -93,11 +95,12 @@ void BPCondition::Update(float dt) {
     }
   }
 
-  // 5. Step back, 0.05 s of invincibility.
+  // 5. Step back, 0.05 s of invincibility: three frames of motion, and the frame that
+  //    reaches the panel ends the step, so the next contact test finds it over.
   if (PBOneMoveOK) {
-    if (body.position().x > PPosition.x - kStepLength) {
-      body.localPosition.x -= dt * kStepSpeed;
-    } else {
+    const float target = PPosition.x - kStepLength;
+    body.localPosition.x -= std::min(dt * kStepSpeed, body.position().x - target);
+    if (body.position().x <= target + kStepArrived) {
       body.SetPosition(PPosition + Vec3{-kStepLength, 0, 0});
       PPosition = body.position();
       PBOneMoveOK = false;
@@ -107,11 +110,11 @@ void BPCondition::Update(float dt) {
     }
   }
 
-  // 6. Step forward.
+  // 6. Step forward, the mirror.
   if (PAOneMoveOK) {
-    if (body.position().x < PPosition.x + kStepLength) {
-      body.localPosition.x += dt * kStepSpeed;
-    } else {
+    const float target = PPosition.x + kStepLength;
+    body.localPosition.x += std::min(dt * kStepSpeed, target - body.position().x);
+    if (body.position().x >= target - kStepArrived) {
       body.SetPosition(PPosition + Vec3{kStepLength, 0, 0});
       PPosition = body.position();
       PMoveInvincible = false;

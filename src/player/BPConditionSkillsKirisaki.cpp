@@ -3,6 +3,7 @@
 #include "data/PStatus.h"
 #include "enemy/BAniCollider.h"
 #include "enemy/EStatus.h"
+#include "platform/Animator.h"
 #include "platform/Game.h"
 #include "player/BPCondition.h"
 
@@ -108,6 +109,10 @@ Routine BPCondition::PLastATKTime() {
   co_await Seconds(kLastChargeAfter);
   ShowAtEnemy(ChargeATKObj);
   Rearm(BAniColliderScriptChargeATK, 0.2f * static_cast<float>(SkillLevel(15)));
+  // One blow of the charge effect, not the charge attack's seven: 590 % at level 1 and
+  // 1400 % at level 10 with the slash-through, as the skill's description says.
+  if (auto* charge = ChargeATKObj ? ChargeATKObj->GetComponent<Animator>() : nullptr)
+    charge->SetTrigger(kStrikeOnceTrigger);
   Play(panichargeATK);
   StartRoutine(&BPCondition::ChaAudio, "ChaAudio");
   // The price: one hit point left. A player who fell meanwhile stays fallen.

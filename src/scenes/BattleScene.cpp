@@ -271,16 +271,25 @@ void BuildTalkPanel(Game& game, SceneObject& canvas) {
   ui::Panel(panel, "TalkWindow", OnScreen({400, 78}, {790, 146}), kPanelColor);
 
   // The master stands at the window's left, from the screen's centre; the ending moves him.
-  ui::Picture(panel, "Sisho", Inside({-300, -30}, {150, 200}),
-              game.resources().LoadSprite("Battle/Sisho"));
-  auto& animator = panel.Find("Sisho")->AddComponent<Animator>();
-  for (const char* state : {"Idle", "thin", "vanish", "appear"}) {
-    AnimState s;
-    s.name = state;
-    s.loop = true;
-    animator.AddState(s);
-    if (std::string(state) != "Idle") animator.AddTransition({"", state, state, "", true});
-  }
+  SceneObject& sisho = ui::Picture(panel, "Sisho", Inside({-300, -30}, {150, 200}),
+                                   game.resources().LoadSprite("Battle/Sisho"))
+                           .object();
+  // The ending: he grows thin (half seen), vanishes, and is back. Each state fades over its
+  // length and holds its last pose.
+  auto& animator = sisho.AddComponent<Animator>();
+  animator.SetTarget(&sisho);
+  const auto seen = [](float t, float alpha) {
+    AnimKey k;
+    k.t = t;
+    k.tint = Color{1, 1, 1, alpha};
+    return k;
+  };
+  animator.AddState(MakeAnimState("Idle", 1, true, "", {seen(0, 1)}));
+  animator.AddState(MakeAnimState("thin", 1, false, "", {seen(0, 1), seen(1, 0.5f)}));
+  animator.AddState(MakeAnimState("vanish", 1.5f, false, "", {seen(0, 0.5f), seen(1.5f, 0)}));
+  animator.AddState(MakeAnimState("appear", 0.5f, false, "", {seen(0, 0), seen(0.5f, 1)}));
+  for (const char* state : {"thin", "vanish", "appear"})
+    animator.AddTransition({"", state, state, "", true});
   animator.SetDefaultState("Idle");
 
   ui::Label(panel, "BTalkingTx", OnScreen({470, 78}, {620, 120}), std::string(kTalkHint),

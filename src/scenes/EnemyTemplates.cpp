@@ -23,6 +23,9 @@ namespace mikiri {
 namespace {
 
 constexpr const char* kMonsterTemplatePath = "Prefabs/Monster/Doragon";
+// The template's own picture, worn by a monster the spawn table gives none (the
+// demonstration's fifth).
+constexpr const char* kMonsterTemplateArt = "Enemy/Doragon";
 constexpr float kDeathSeconds = 1.0f;
 
 AnimKey Key(float t, Vec3 offset = {}, Color tint = {}) {
@@ -56,6 +59,7 @@ void BuildMonster(SceneObject& root) {
   SceneObject& sprite = root.AddChild("Sprite");
   sprite.localPosition = {0, 0, 0};
   auto& renderer = sprite.AddComponent<SpriteRenderer>();
+  renderer.sprite = Sprite{kMonsterTemplateArt, "Doragon"};
   renderer.size = {3, 3};
   renderer.flipX = true;  // faces the player, on its left
   renderer.sortingOrder = 5;

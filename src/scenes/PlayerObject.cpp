@@ -164,7 +164,13 @@ class StrikeOnPlay : public Behaviour {
     const bool began = emitting && (!wasEmitting_ || t < lastTime_);
     wasEmitting_ = emitting;
     lastTime_ = t;
-    if (began) animator_->Play("Strike");
+    if (began) {
+      // Asked for one blow: the action's own, without the series after it.
+      const bool once =
+          animator_->IsTriggerSet(kStrikeOnceTrigger) && animator_->HasState("StrikeOnce");
+      animator_->ResetTrigger(kStrikeOnceTrigger);
+      animator_->Play(once ? "StrikeOnce" : "Strike");
+    }
   }
 
   void Open(bool open) {
@@ -223,6 +229,19 @@ void AddStrikes(SceneObject& effect, SceneObject& striking, const Strikes& strik
                              driver->Disarm();
                            }});
   anim.AddState(strike);
+  if (strikes.armedByAction) {
+    // A single blow: the area opens for the blow the action armed, then closes.
+    AnimState once;
+    once.name = "StrikeOnce";
+    once.next = "Idle";
+    once.length = strikes.closeAfter;
+    once.events.push_back({0, [driver] { driver->Open(true); }});
+    once.events.push_back({once.length, [driver] {
+                             driver->Open(false);
+                             driver->Disarm();
+                           }});
+    anim.AddState(once);
+  }
   anim.SetDefaultState("Idle");
 }
 

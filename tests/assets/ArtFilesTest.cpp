@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -16,6 +17,7 @@
 
 #include "battle/SpawnTable.h"
 #include "data/Skills.h"
+#include "enemy/EnemyEffects.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 
@@ -259,18 +261,97 @@ TEST(ArtFiles, EverySkillAndFloorBuffHasItsIcon) {
     }
 }
 
-TEST(ArtFiles, GrasslandHasItsBackdropMonstersAndBoss) {
-  const SpawnArea& area = SpawnAreas()[0];
-  ASSERT_EQ(area.name, "Grassland");
-  EXPECT_TRUE(HasArt(std::string(area.backdrop)));
-  EXPECT_TRUE(HasArt(std::string(area.bossSprite)));
+// Each area's sheets hold exactly the named sprites the spawn table knows, and its backdrop,
+// floor and boss have their pictures.
+TEST(ArtFiles, EveryAreaHasItsBackdropFloorMonstersAndBoss) {
   Log log;
   Resources resources(MIKIRI_ASSET_DIR, log);
-  for (const auto& [sheet, names] : {std::pair{area.ordinarySheet, area.ordinarySprites},
-                                     std::pair{area.strongSheet, area.strongSprites}}) {
-    const std::vector<Sprite> sprites = resources.LoadAll(sheet);
-    ASSERT_EQ(sprites.size(), names.size()) << sheet;
-    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(sprites[i].name, names[i]) << sheet;
+  for (const SpawnArea& area : SpawnAreas()) {
+    SCOPED_TRACE(std::string(area.name));
+    EXPECT_TRUE(HasArt(std::string(area.backdrop)));
+    if (!area.floor.empty()) {
+      EXPECT_TRUE(HasArt(std::string(area.floor)));
+    }
+    EXPECT_TRUE(HasArt(std::string(area.bossSprite)));
+    for (const auto& [sheet, names] : {std::pair{area.ordinarySheet, area.ordinarySprites},
+                                       std::pair{area.strongSheet, area.strongSprites}}) {
+      const std::vector<Sprite> sprites = resources.LoadAll(sheet);
+      ASSERT_EQ(sprites.size(), names.size()) << sheet;
+      for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(sprites[i].name, names[i]) << sheet;
+    }
+  }
+}
+
+// Runs the spawn table once for every combination of values its draws can take.
+void ForEveryDraw(const SpawnInput& in, const std::function<void(const SpawnDecision&)>& visit) {
+  std::vector<int> prefix;
+  std::function<void()> explore = [&] {
+    std::vector<std::pair<int, int>> ranges;
+    const auto d = DecideSpawn(in, [&](int m, int n) {
+      ranges.emplace_back(m, n);
+      return ranges.size() <= prefix.size() ? prefix[ranges.size() - 1] : m;
+    });
+    if (ranges.size() <= prefix.size()) {
+      if (d) visit(*d);
+      return;
+    }
+    const auto [m, n] = ranges[prefix.size()];
+    for (int v = m; v < n; ++v) {
+      prefix.push_back(v);
+      explore();
+      prefix.pop_back();
+    }
+  };
+  explore();
+}
+
+// Whatever the spawn table decides, for any stage, appearance and draw, names a picture with a
+// file: the backdrop, the floor, the sheet and the sprite of that name in it, or a single
+// sprite.
+TEST(ArtFiles, EveryPictureTheSpawnTableCanAskForHasItsFile) {
+  Log log;
+  Resources resources(MIKIRI_ASSET_DIR, log);
+  std::vector<int> selectors = {9, -1, -2};
+  for (int area = 1; area <= 6; ++area)
+    for (int stage = 1; stage <= 5; ++stage) selectors.push_back(area * 10 + stage);
+  size_t decisions = 0;
+  for (int selector : selectors) {
+    for (int count = 0; count <= 4; ++count) {
+      SpawnInput in;
+      in.stageSelector = selector;
+      in.MAppearCount = count;
+      ForEveryDraw(in, [&](const SpawnDecision& d) {
+        SCOPED_TRACE(::testing::Message() << "stage " << selector << " kind " << d.MonsterNum);
+        ++decisions;
+        if (!d.backdrop.empty()) {
+          EXPECT_TRUE(HasArt(std::string(d.backdrop))) << d.backdrop;
+        }
+        if (!d.floor.empty()) {
+          EXPECT_TRUE(HasArt(std::string(d.floor))) << d.floor;
+        }
+        if (!d.spritePath.empty()) {
+          EXPECT_TRUE(HasArt(std::string(d.spritePath))) << d.spritePath;
+        }
+        if (d.spriteName.empty()) return;
+        ASSERT_FALSE(d.sheet.empty());  // a fresh battle has loaded no sheet yet
+        bool found = false;
+        for (const Sprite& s : resources.LoadAll(d.sheet))
+          found |= s.name == d.spriteName && HasArt(s.path);
+        EXPECT_TRUE(found) << d.sheet << " " << d.spriteName;
+      });
+    }
+  }
+  EXPECT_GT(decisions, 100u);
+}
+
+// Every attack effect shows a picture of its own on its hit box and the landing mark before
+// it.
+TEST(ArtFiles, EveryEffectRowHasItsPicture) {
+  EXPECT_TRUE(HasArt("Effect/Mark"));
+  for (const EffectTemplate& row : EffectTemplates()) {
+    SCOPED_TRACE(std::string(row.path));
+    ASSERT_NE(row.art, nullptr);
+    EXPECT_TRUE(HasArt(row.art)) << row.art;
   }
 }
 

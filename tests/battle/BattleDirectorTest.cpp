@@ -132,6 +132,7 @@ TEST(BattleSetUp, BossSkillBonusesOncePerSkill) {
       {{29, 29, 3, 6}, {{29, 10}}, 1, 1, 1, 1.2f, 1},  // two slots, one bonus
       {{28, 31, 25, 6}, {{28, 1}, {31, 10}}, 1, 1, 0.89f, 1, 1},
       {{26, 1, 2, 3}, {{26, 0}}, 1.1f, 1, 1, 1, 1},  // a lesson not yet learned still counts
+      {{28, 1, 2, 3}, {{28, 100}}, 1, 1, 0, 1, 1},   // boss lessons have no cap; the cut stops at 0
   };
   for (const Case& c : cases) {
     BattleGame g;

@@ -80,6 +80,23 @@ TEST(BAniColliderTest, DamageFactorsMultiplyInOrder) {
   EXPECT_FALSE(air.pc->PAniDMOn);
 }
 
+// However the factors on damage taken came to be below 0 (a guard level or a lesson beyond
+// what the gacha gives, read from the save), a hit takes nothing and adds nothing.
+TEST(BAniColliderTest, AHitNeverHeals) {
+  for (float below : {-0.3f, -2.f}) {
+    SCOPED_TRACE(below);
+    for (float PStatus::*factor : {&PStatus::GuardDamageCut, &PStatus::SkillDamageCut}) {
+      HitGame g;
+      g.status->NHP = 60;
+      g.status->*factor = below;
+      g.hit->OnTriggerEnter(*g.playerBody);
+      EXPECT_FLOAT_EQ(g.hit->DamageValue, 0);
+      EXPECT_FLOAT_EQ(g.status->NHP, 60);
+      EXPECT_EQ(g.HpText(), "60 / 100");
+    }
+  }
+}
+
 TEST(BAniColliderTest, HitDuringAStepIsTheInvincibleCounter) {
   struct Case {
     const char* handler;

@@ -3,8 +3,10 @@
 
 #include <climits>
 
+#include "data/PStatus.h"
 #include "map/InfTowerStoryStorage.h"
 #include "map/MapFixture.h"
+#include "player/BPCondition.h"
 
 namespace mikiri {
 namespace {
@@ -84,9 +86,14 @@ TEST(TowerEntry, AFloorIsAskedAboutThenEnteredWithBothFilesWritten) {
   g.game().Step();
   ASSERT_EQ(g.game().sceneName(), "Battle");
 
-  // Back from the tower: no area placed by the stage selector, the curtain lowered.
-  g.game().LoadSceneNow("Map");
-  g.game().Step();
+  // The player falls on floor 8 and goes back to the town: no area placed by the stage
+  // selector, the curtain lowered.
+  g.game().FindWithTag("Player")->GetComponent<PStatus>()->NHP = 0.01f;
+  g.game().FindWithTag("Player")->GetComponent<BPCondition>()->PDeath();
+  g.game().Steps(4 * 60);
+  g.Tap("TownMoveButton");
+  g.game().Steps(2);
+  ASSERT_EQ(g.game().sceneName(), "Map");
   EXPECT_FALSE(g.curtainUp());
   EXPECT_EQ(g.map().NStage, -1);
   EXPECT_EQ(g.game().FindWithTag("MainCamera")->position().x, -100);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,77 @@ TEST(Contacts, AnAreaThatGoesAwayEndsItsTouches) {
   EXPECT_EQ(takeBoth(), (std::vector<std::string>{"stay body", "stay hit"}));
   f.game.Step();
   EXPECT_TRUE(takeBoth().empty());
+}
+
+// Whenever a behaviour is made, its Start comes before any contact reaches it: a hit box
+// already lying where a new object appears finds it started.
+TEST(Contacts, ABehaviourIsStartedBeforeAContactReachesIt) {
+  enum class MadeBy { Update, Routine, QueuedTap, TapBetweenSteps };
+  struct Case {
+    const char* name;
+    MadeBy by;
+  };
+  const Case cases[] = {{"an update", MadeBy::Update},
+                        {"a timed sequence", MadeBy::Routine},
+                        {"a tap in the input phase", MadeBy::QueuedTap},
+                        {"a tap between steps", MadeBy::TapBetweenSteps}};
+  struct Maker : Behaviour {
+    std::function<void()> make;
+    bool armed = false;
+    void Update(float) override {
+      if (armed) make();
+      armed = false;
+    }
+    Routine Later() {
+      co_await Seconds(0);
+      make();
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    std::vector<std::string> ev;
+    SceneObject& hitBox = f.game.CreateObject("hitBox");
+    hitBox.AddComponent<TriggerArea>().size = {1, 1};
+    SceneObject& canvas = f.game.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    canvas.AddComponent<RectTransform>();
+    SceneObject& button = canvas.AddChild("Button");
+    button.AddComponent<RectTransform>().sizeDelta = {100, 50};
+    button.AddComponent<Image>();
+    auto& maker = f.game.CreateObject("maker").AddComponent<Maker>();
+    maker.make = [&] {
+      SceneObject& o = f.game.CreateObject("new");
+      o.AddComponent<TriggerArea>();
+      o.AddComponent<Recorder>().events = &ev;
+      f.game.AwakeSubtree(o);
+    };
+    button.AddComponent<Button>().onClick.push_back(maker.make);
+    f.game.Step();
+    auto* rect = button.GetComponent<RectTransform>();
+    const Vec2 at = rect->canvas()->CanvasToScreen(rect->rect().center());
+    switch (c.by) {
+      case MadeBy::Update:
+        maker.armed = true;
+        break;
+      case MadeBy::Routine:
+        maker.StartRoutine(maker.Later());
+        break;
+      case MadeBy::QueuedTap:
+        f.game.QueuePointer({0, PointerEvent::Type::Down, at});
+        f.game.QueuePointer({0, PointerEvent::Type::Up, at});
+        break;
+      case MadeBy::TapBetweenSteps:
+        f.game.DispatchPointer({0, PointerEvent::Type::Down, at});
+        f.game.DispatchPointer({0, PointerEvent::Type::Up, at});
+        break;
+    }
+    f.game.Steps(3);
+    ASSERT_GE(ev.size(), 3u);
+    EXPECT_EQ(ev[0], "awake new");
+    EXPECT_EQ(ev[1], "start new");
+    EXPECT_EQ(ev[2], "enter hitBox");
+  }
 }
 
 struct UiFixture : Fixture {

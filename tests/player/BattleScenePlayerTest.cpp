@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "battle/BattleFixture.h"
+#include "data/SaveSlots.h"
 #include "enemy/BAniCollider.h"
 #include "enemy/EStatus.h"
 #include "platform/Contacts.h"
@@ -81,6 +83,33 @@ TEST(PlayerInBattle, TheCounterStoryThroughTheRealScene) {
   }
 }
 
+// A step lasts three frames, and so does its counter: a claw that lands on the press frame
+// or either of the next two is countered; on the frame after arrival it wounds.
+TEST(PlayerInBattle, TheCounterWindowIsTheThreeFramesOfTheStep) {
+  for (const char* button : {"LeftButton", "RightButton"}) {
+    for (int frame = 0; frame <= 3; ++frame) {
+      SCOPED_TRACE(::testing::Message()
+                   << button << ", claw " << frame << " frames after the press");
+      PlayerInBattle b;
+      b.HoldMonster();
+      BPCondition& pc = b.pc();
+      const float from = b.X();
+      const float hp = b.status().NHP;
+      b.Tap(button);
+      b.game().Steps(frame);
+      b.Claw();
+      b.game().Step();
+      b.ClawAway();
+      const bool countered = frame < 3;
+      EXPECT_EQ(b.status().NHP < hp, !countered);
+      EXPECT_EQ(pc.IsRunning("IndibicibleATK"), countered);
+      b.game().Steps(3);
+      EXPECT_FALSE(pc.PMoveInvincible);
+      EXPECT_FLOAT_EQ(std::abs(b.X() - from), 2);
+    }
+  }
+}
+
 TEST(PlayerInBattle, TheFallShowsGameOver) {
   PlayerInBattle b;
   BPCondition& pc = b.pc();
@@ -142,6 +171,75 @@ TEST(PlayerInBattle, SwingsDefeatTheFirstMonsterAndPayItsRewards) {
   b.game().Step();
   EXPECT_TRUE(pc.PATKPossible);
   EXPECT_EQ(pc.EStatusScript, &b.enemy());
+}
+
+// Whatever the moment of the strikes, from the very step a monster arrives to the middle of
+// its death, each monster pays its experience and gold once and stays down. A player strong
+// enough to fell each one with a slash strikes a set number of steps after each arrival and
+// again every seven steps while it dies.
+TEST(PlayerInBattle, EachMonsterPaysOnceAndNeverRisesWhateverTheStrikeTiming) {
+  struct Case {
+    const char* name;
+    int stage, floor;
+  };
+  for (const Case& c : {Case{"tower floor 1", -1, 1}, Case{"first clear of stage 15", 15, -1}}) {
+    for (int delay : {0, 1, 2, 5}) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", strike " << delay << " steps in");
+      test::BattleGame b;
+      ASSERT_EQ(b.slots()[static_cast<size_t>(StageCapSlot(15))],
+                1);  // the Grassland boss stage never cleared
+      b.Start(c.stage, 1, c.floor);
+      BPCondition& pc = *b.game().FindWithTag("Player")->GetComponent<BPCondition>();
+      EStatus* seen = nullptr;  // compared, never read once gone
+      int arrivedAt = 0, monsters = 0, pays = 0;
+      int32_t eexp = 0, egold = 0;
+      bool down = false, rose = false;
+      for (int step = 0; step < 60 * 60 && !b.Shown("BCPanel") && !b.Shown("BClearPanel"); ++step) {
+        SceneObject* enemyObject = b.game().FindWithTag("Enemy");
+        EStatus* enemy = enemyObject ? enemyObject->GetComponent<EStatus>() : nullptr;
+        if (enemy && enemy != seen) {
+          if (seen) {
+            EXPECT_EQ(pays, 1) << "monster " << monsters;
+          }
+          seen = enemy;
+          arrivedAt = step;
+          ++monsters;
+          pays = 0;
+          down = rose = false;
+          eexp = enemy->Eexp;
+          egold = enemy->EGold;
+          enemy->ESPEED = 0;  // only the player strikes
+        }
+        const int since = step - arrivedAt;
+        if (enemy && (since == delay || (since > delay && (since - delay) % 7 == 0))) {
+          b.status().ATK = b.status().SumATK = 1e5f;
+          pc.SetStamina(1);
+          b.Tap("ATKButton");
+        }
+        const int32_t exp = b.status().exp, gold = b.slots()[kGoldSlot];
+        b.game().Step();
+        if (b.status().exp != exp || b.slots()[kGoldSlot] != gold) {
+          ++pays;
+          EXPECT_EQ(b.status().exp - exp, eexp);
+          EXPECT_EQ(b.slots()[kGoldSlot] - gold, egold);
+        }
+        SceneObject* still = b.game().FindWithTag("Enemy");
+        if (enemy && still && still->GetComponent<EStatus>() == enemy) {
+          if (enemy->EHP <= 0) down = true;
+          if (down && !enemy->EDeath && !rose) {
+            rose = true;
+            ADD_FAILURE() << "monster " << monsters << " rose " << since << " steps in";
+          }
+        }
+      }
+      EXPECT_EQ(pays, 1) << "monster " << monsters;
+      EXPECT_EQ(monsters, 5);
+      EXPECT_FALSE(pc.PDead);
+      if (c.stage == 15) {
+        EXPECT_EQ(b.save().SaveDataClass.SaveSkillBuff[26], 1);
+      }
+    }
+  }
 }
 
 }  // namespace

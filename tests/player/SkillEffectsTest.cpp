@@ -22,6 +22,7 @@ TEST(SkillEffects, AWholeUseLandsWhatItsDescriptionPromises) {
     float total1;   // the factors of all blows at level 1
     float total10;  // and at level 10
     int blows;
+    float hpAfter = 100;
   };
   const std::vector<Case> cases = {
       // Seven blows of 0.1 L + 0.1: 140 % and 770 %.
@@ -44,6 +45,9 @@ TEST(SkillEffects, AWholeUseLandsWhatItsDescriptionPromises) {
       {"rainbow", 30, &BPCondition::PRainbow, -12, 6, 6, 6},
       // One blow of 0.5 L + 10: 1050 % and 1500 %.
       {"master", 31, &BPCondition::PSiSho, -14, 10.5f, 15, 1},
+      // The slash-through's 0.7 L + 5, then the charge effect once with 0.2 L: 590 % and
+      // 1400 %, for all but one hit point.
+      {"last attack", 15, &BPCondition::PLastATK, -14, 5.9f, 14, 2, 1},
   };
   for (const Case& c : cases) {
     for (int level : {1, 10}) {
@@ -67,7 +71,7 @@ TEST(SkillEffects, AWholeUseLandsWhatItsDescriptionPromises) {
       const float total = level == 1 ? c.total1 : c.total10;
       EXPECT_NEAR(g.enemy->EHP, 1000 - 10 * total, 1e-3f);
       EXPECT_EQ(blows, c.blows);
-      EXPECT_FLOAT_EQ(g.status->NHP, 100);
+      EXPECT_FLOAT_EQ(g.status->NHP, c.hpAfter);
     }
   }
 }

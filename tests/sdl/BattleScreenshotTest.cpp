@@ -7,8 +7,12 @@
 
 #include "app/BattleState.h"
 #include "app/Session.h"
+#include "battle/BOperation.h"
 #include "data/PStatus.h"
+#include "data/SaveJson.h"
+#include "data/SaveSlots.h"
 #include "enemy/EStatus.h"
+#include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/Ui.h"
 #include "platform/sdl/Screenshot.h"
@@ -29,9 +33,13 @@ struct BattleShots {
   Game& game = session.game();
   OffscreenRenderer renderer{game};
 
-  BattleShots() {
+  // A battle of the stage, with the progress given (the highest stage cleared).
+  explicit BattleShots(int stage = 11, int cleared = 0) {
     session.log().SetSink([](LogLevel, std::string_view) {});
-    EXPECT_EQ(StartBattle(game, 11, 1, 0), "");
+    game.FindWithTag("data")
+        ->GetComponent<SaveJson>()
+        ->SaveDataClass.SaveDataValue[kHighestClearedSlot] = cleared;
+    EXPECT_EQ(StartBattle(game, stage, 1, 0), "");
     game.Steps(60);
   }
   Picture Shot() {
@@ -82,6 +90,26 @@ TEST(BattleScreenshot, TheMonsterStandsWhereTheCameraPutsIt) {
   EXPECT_GT(s.Shows(*monster, box), 0.2);
 }
 
+// One battle of each area: its monster and its backdrop draw where they should.
+TEST(BattleScreenshot, EachAreaDrawsItsMonsterAndItsBackdrop) {
+  for (int stage : {11, 22, 33, 44, 55, 61}) {
+    SCOPED_TRACE(::testing::Message() << "stage " << stage);
+    BattleShots s(stage);
+    SceneObject* monster = s.game.FindWithTag("Enemy");
+    ASSERT_NE(monster, nullptr);
+    const Vec2 at = s.game.mainCamera()->WorldToScreenPoint(monster->position());
+    const int r = 40;
+    EXPECT_GT(s.Shows(*monster, {static_cast<int>(at.x) - r, static_cast<int>(at.y) - r,
+                                 static_cast<int>(at.x) + r, static_cast<int>(at.y) + r}),
+              0.2);
+    // The sky between the gauges and the panels holds nothing but the backdrop.
+    const Vec2 screen = s.game.screenSize();
+    const Box sky{static_cast<int>(screen.x * 0.4f), static_cast<int>(screen.y * 0.15f),
+                  static_cast<int>(screen.x * 0.7f), static_cast<int>(screen.y * 0.3f)};
+    EXPECT_GT(s.Shows(*s.game.FindWithTag("Stage")->Find("background"), sky), 0.8);
+  }
+}
+
 TEST(BattleScreenshot, AHitRaisesADamageNumber) {
   BattleShots s;
   SceneObject* atk = s.game.Find("ATKButton");
@@ -108,6 +136,71 @@ TEST(BattleScreenshot, TheFallShowsGameOver) {
   ASSERT_EQ(text->GetComponent<Text>()->text, "GAME OVER");
   EXPECT_GT(s.Shows(*text, ScreenBox(*text)), 0.05);
   EXPECT_GT(s.Shows(*s.game.Find("BClearPanel"), ScreenBox(*s.game.Find("BClearPanel"))), 0.3);
+}
+
+// Mean difference of the colours in the box, 0 to 255.
+double MeanDifference(const Picture& a, const Picture& b, Box box) {
+  double sum = 0;
+  int all = 0;
+  for (int y = std::max(box.y0, 0); y < std::min(box.y1, a.h); ++y)
+    for (int x = std::max(box.x0, 0); x < std::min(box.x1, a.w); ++x) {
+      const auto p = a.at(x, y), q = b.at(x, y);
+      sum += (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b)) / 3.0;
+      ++all;
+    }
+  return all ? sum / all : 0;
+}
+
+// The ending's master in his part of the frame, against the frame without him: half seen
+// once thin, gone when he vanishes, whole again when he is back.
+TEST(BattleScreenshot, TheMasterThinsVanishesAndComesBack) {
+  BattleShots s(65, 65);  // the last boss comes without its talk
+  auto* op = s.Tagged<BOperation>("BattleOperation");
+  for (int i = 0; i < 5; ++i) {  // each monster removed as its death ends
+    SceneObject* enemy = s.game.FindWithTag("Enemy");
+    ASSERT_NE(enemy, nullptr);
+    enemy->tag = "Null";
+    s.game.Destroy(*enemy);
+    op->MonsterAppear();
+    s.game.Step();
+  }
+  ASSERT_EQ(op->TalkingStage, 65);
+  SceneObject* master = s.game.Find("Canvas/BTalkingPanel/Sisho");
+  ASSERT_TRUE(master && master->activeInHierarchy());
+  const Box box = ScreenBox(*master);
+  auto* animator = master->GetComponent<Animator>();
+  const auto seen = [&] {
+    const Picture with = s.Shot();
+    master->SetActive(false);
+    const Picture without = s.Shot();
+    master->SetActive(true);
+    return MeanDifference(with, without, box);
+  };
+  const auto press = [&](int times) {
+    for (int i = 0; i < times; ++i) {
+      SceneObject* panel = s.game.Find("BTalkingPanel");
+      auto* rt = panel->GetComponent<RectTransform>();
+      const Vec2 at = rt->canvas()->CanvasToScreen(rt->rect().center());
+      s.game.DispatchPointer({7, PointerEvent::Type::Down, at});
+      s.game.DispatchPointer({7, PointerEvent::Type::Up, at});
+      s.game.Step();
+    }
+  };
+  s.game.Steps(90);
+  ASSERT_EQ(animator->state(), "thin");
+  const double thin = seen();
+  press(7);  // to the line where he vanishes
+  ASSERT_EQ(animator->state(), "vanish");
+  s.game.Steps(120);
+  const double vanished = seen();
+  press(2);  // to the line where he is back
+  ASSERT_EQ(animator->state(), "appear");
+  s.game.Steps(60);
+  const double back = seen();
+  EXPECT_GT(back, 8);
+  EXPECT_GT(thin, 0.3 * back);
+  EXPECT_LT(thin, 0.7 * back);
+  EXPECT_LT(vanished, 0.02 * back);
 }
 
 TEST(BattleScreenshot, TheAutomationCommandWritesAPicture) {

@@ -1,4 +1,7 @@
+// The fallback of the font list: fontconfig's fonts of the system.
 #include "platform/sdl/Fonts.h"
+
+#if MIKIRI_FONTCONFIG
 
 #include <fontconfig/fontconfig.h>
 
@@ -162,3 +165,30 @@ FontChoice FindJapaneseFontIn(const std::string& dir) {
 }
 
 }  // namespace mikiri
+
+#else  // no fontconfig: only the fonts named or shipped
+
+namespace mikiri {
+
+namespace {
+FontChoice Nothing() {
+  FontChoice none;
+  none.problem =
+      "this build has no fontconfig: name a font file in the settings (\"fontFile\") or ship "
+      "one in the asset tree's fonts folder; texts are not drawn until then";
+  return none;
+}
+}  // namespace
+
+const FontChoice& JapaneseFont() {
+  static const FontChoice none = Nothing();
+  return none;
+}
+
+FontChoice FindJapaneseFontIn(const std::string&) {
+  return Nothing();
+}
+
+}  // namespace mikiri
+
+#endif

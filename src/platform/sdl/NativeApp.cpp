@@ -14,6 +14,7 @@
 #include "platform/Game.h"
 #include "platform/KeyBindings.h"
 #include "platform/sdl/Fingers.h"
+#include "platform/sdl/Fonts.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/Screenshot.h"
 #include "platform/sdl/SdlAudio.h"
@@ -155,7 +156,7 @@ bool NativeLoop::Window::Open() {
   SDL_GetRendererInfo(renderer_, &info);
   log_.Info("window: {} renderer{}", info.name ? info.name : "?",
             info.flags & SDL_RENDERER_PRESENTVSYNC ? ", vsync" : "");
-  frame_ = std::make_unique<FrameRenderer>(renderer_, log_);
+  frame_ = std::make_unique<FrameRenderer>(renderer_, log_, FontFor(game_));
   UpdateScreenSize();
 
   startStep_ = game_.time().step();

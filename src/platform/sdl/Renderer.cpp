@@ -11,6 +11,7 @@
 #include <iterator>
 #include <mutex>
 #include <numbers>
+#include <utility>
 
 #include "platform/Camera.h"
 #include "platform/Game.h"
@@ -141,8 +142,8 @@ std::vector<std::string> Lines(TTF_Font* font, std::string_view text, int width)
 
 }  // namespace
 
-FrameRenderer::FrameRenderer(SDL_Renderer* renderer, Log& log)
-    : renderer_(renderer), log_(log), font_(JapaneseFont()) {
+FrameRenderer::FrameRenderer(SDL_Renderer* renderer, Log& log, FontChoice font)
+    : renderer_(renderer), log_(log), font_(std::move(font)) {
   if (TTF_Init() != 0) log_.Error("text: SDL_ttf does not start: {}", TTF_GetError());
   SDL_RendererInfo info{};
   software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name &&

@@ -13,6 +13,7 @@
 
 #include "platform/Math.h"
 #include "platform/Ui.h"
+#include "platform/sdl/Fonts.h"
 
 struct SDL_Rect;
 struct SDL_Renderer;
@@ -25,7 +26,6 @@ class Camera;
 class Game;
 class Log;
 class SceneObject;
-struct FontChoice;
 
 // Draws the current frame of a game onto an SDL renderer, without presenting it:
 //   1. the screen black, the 16:9 viewport in the main camera's background;
@@ -36,7 +36,8 @@ struct FontChoice;
 // and are kept while they are used (a cache per renderer).
 class FrameRenderer {
  public:
-  FrameRenderer(SDL_Renderer* renderer, Log& log);
+  // `font` draws every text (see Fonts.h: FontFor).
+  FrameRenderer(SDL_Renderer* renderer, Log& log, FontChoice font);
   ~FrameRenderer();
   FrameRenderer(const FrameRenderer&) = delete;
   FrameRenderer& operator=(const FrameRenderer&) = delete;
@@ -109,7 +110,7 @@ class FrameRenderer {
 
   SDL_Renderer* renderer_;
   Log& log_;
-  const FontChoice& font_;
+  const FontChoice font_;
   bool fontReported_ = false;
   uint64_t frame_ = 0;
   Stats stats_;

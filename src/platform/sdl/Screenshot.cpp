@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/Game.h"
+#include "platform/sdl/Fonts.h"
 #include "platform/sdl/Renderer.h"
 
 namespace mikiri {
@@ -70,7 +71,7 @@ bool OffscreenRenderer::Draw(std::string& error) {
       error = SDL_GetError();
       return false;
     }
-    t->frame = std::make_unique<FrameRenderer>(t->renderer, game_.log());
+    t->frame = std::make_unique<FrameRenderer>(t->renderer, game_.log(), FontFor(game_));
     target_ = std::move(t);
   }
   target_->frame->Draw(game_);
