@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/Automation.h"
+#include "app/Replay.h"
 #include "app/ScriptedPlayer.h"
 #include "platform/Audio.h"
 #include "platform/Game.h"
@@ -48,6 +49,21 @@ class Session {
   const Settings& settings() const { return settings_; }
   AutomationDriver& driver() { return driver_; }
 
+  // Recording a replay to a file (--record, the automation's "record"), one at a time: the
+  // header now, then its start (BeginPlay), then every input until
+  // StopRecording. Empty on success, else why not (nothing was started).
+  std::string StartRecording(const std::string& file, const ReplayStart& start, uint64_t seed);
+  bool recording() const { return recorder_ && !recorder_->stopped(); }
+  struct RecordingEnd {
+    std::string file;
+    uint64_t steps = 0;
+    size_t inputs = 0;
+    std::string digest;  // of the state it ends in
+    std::string error;   // a write that failed: the file is cut short there
+  };
+  // Ends the recording under way (none: an empty end).
+  RecordingEnd StopRecording();
+
  private:
   Log log_;
   std::unique_ptr<FileStorage> ownStorage_;
@@ -59,6 +75,8 @@ class Session {
   Game game_;
   AutomationDriver driver_;
   ScriptedPlayer bot_{game_};
+  std::unique_ptr<ReplayRecorder> recorder_;
+  std::string recordingFile_;
 };
 
 }  // namespace mikiri

@@ -4,12 +4,16 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "app/AssetDir.h"
 #include "app/BattleState.h"
+#include "app/Replay.h"
 #include "app/Session.h"
 #include "data/PStatus.h"
 #include "data/SaveJson.h"
@@ -20,9 +24,6 @@
 #include "platform/sdl/NativeApp.h"
 #include "platform/sdl/PrefPath.h"
 #include "platform/sdl/Screenshot.h"
-#else
-#include <cstdlib>
-#include <filesystem>
 #endif
 
 namespace {
@@ -63,6 +64,11 @@ struct Options {
   bool software = false;
   std::string screenshot;
   double after = 0;
+  std::string record;
+  std::string replay;
+  std::string check;
+  bool quitAtEnd = false;
+  bool printState = false;
 };
 
 // A bad command line: one line saying why, then the usage; exit status 2.
@@ -102,6 +108,125 @@ int PrintSummary(mikiri::Session& session) {
   std::printf("Save: progress %d, Lv %d, gold %d, daia %d, tower record %d\n",
               v[mikiri::kHighestClearedSlot], mikiri::LevelFromExp(v[mikiri::kExpSlot]) - 9,
               v[mikiri::kGoldSlot], v[mikiri::kDaiaSlot], tower[mikiri::kTowerRecordSlot]);
+  return 0;
+}
+
+// A directory of the system's temporary ones, made for one replay and removed with it.
+class TempDataDir {
+ public:
+  TempDataDir() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "mikiri-replay-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~TempDataDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  TempDataDir(const TempDataDir&) = delete;
+  TempDataDir& operator=(const TempDataDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Ends a recording under way and says where it went and how it ends.
+void FinishRecording(mikiri::Session& session) {
+  if (!session.recording()) return;
+  const auto end = session.StopRecording();
+  std::cerr << "mikiri: recorded " << end.steps << " steps and " << end.inputs << " inputs to "
+            << end.file << "; the play ends in " << end.digest << '\n';
+  if (!end.error.empty())
+    std::cerr << "mikiri: the replay was cut short by a failed write: " << end.error << '\n';
+}
+
+// Plays a replay: headless to its end, or in the window. Prints the digest of the state it
+// ends in; 1 when it is not `check`, 2 for a replay that cannot be played, 3 when the data
+// directory is in use.
+int PlayReplay(const Options& opt, bool dataDirGiven) {
+  const mikiri::ReplayRead read = mikiri::ReadReplayFile(opt.replay);
+  if (!read.ok()) {
+    std::cerr << "mikiri: " << opt.replay << ": " << read.error << '\n';
+    return 2;
+  }
+  const mikiri::Replay& replay = read.replay;
+  if (!replay.complete)
+    std::cerr << "mikiri: " << opt.replay
+              << ": the recording has no end line (the game stopped while recording); it is "
+                 "played to step "
+              << replay.end << ", the last it speaks of\n";
+  if (!replay.crash.empty())
+    std::cerr << "mikiri: " << opt.replay << ": the recording ends in a crash, " << replay.crash
+              << ", during step " << replay.end - 1 << '\n';
+  if (!replay.broke.empty())
+    std::cerr << "mikiri: " << opt.replay << ": the recording ends where it broke: " << replay.broke
+              << '\n';
+
+  // Never the player's own saves: a directory of its own.
+  TempDataDir temp;
+  const std::string dir = dataDirGiven ? opt.dataDir : temp.path();
+  if (dir.empty()) {
+    std::cerr << "mikiri: cannot make a temporary directory for the replay\n";
+    return 1;
+  }
+  const mikiri::DirLock lock(dir);
+  if (lock.state() == mikiri::DirLock::State::Busy) {
+    std::cerr << "mikiri: a game is running with the data directory " << dir << '\n';
+    return 3;
+  }
+  if (std::string why = mikiri::WriteReplaySaves(dir, replay.header); !why.empty()) {
+    std::cerr << "mikiri: " << why << '\n';
+    return 2;
+  }
+  mikiri::SessionOptions so{dir, replay.header.seed};
+  so.assetDir = opt.assetDir.empty() ? mikiri::FindAssetDir() : opt.assetDir;
+#if MIKIRI_NATIVE
+  std::unique_ptr<mikiri::AudioDevice> sound;
+  mikiri::Log bootLog;
+  if (!opt.headless)
+    sound = mikiri::MakeNativeAudio(bootLog, opt.mute, mikiri::LoadSoundBank(so.assetDir, bootLog));
+  so.audio = sound.get();
+#endif
+  mikiri::Session session(so);
+  if (std::string why = mikiri::BeginReplay(session.game(), replay.header); !why.empty()) {
+    std::cerr << "mikiri: " << opt.replay << ": " << why << '\n';
+    return 1;
+  }
+  mikiri::ReplayPlayer player(session.game(), replay);
+  if (opt.headless) {
+    player.PlayToEnd();
+  } else {
+#if MIKIRI_NATIVE
+    mikiri::NativeOptions native;
+    native.title = "見切り剣士";
+    native.screenshotPrefix = "mikiri";
+    native.mute = opt.mute;
+    native.softwareRenderer = opt.software;
+    native.beforeStep = [&player] { return player.BeforeStep(); };
+    native.status = [&player] {
+      return "replay, step " + std::to_string(player.played()) + " of " +
+             std::to_string(player.end());
+    };
+    native.closeAtEnd = opt.quitAtEnd;
+    if (const int status = mikiri::RunNative(session.game(), native); status != 0) return status;
+    if (player.played() < player.end())
+      std::cerr << "mikiri: the window was closed at step " << player.played() << " of "
+                << player.end() << '\n';
+#endif
+  }
+  if (player.missed() > 0)
+    std::cerr << "mikiri: " << player.missed()
+              << " recorded presses found no button to take them: the game no longer plays as "
+                 "it was recorded\n";
+  const std::string digest = mikiri::ReplayDigest(session.driver(), player.played());
+  if (opt.printState)
+    std::cout << mikiri::ReplayDigestState(session.driver(), player.played()) << '\n';
+  std::cout << digest << '\n';
+  if (!opt.check.empty() && digest != opt.check) {
+    std::cerr << "mikiri: the replay ends in " << digest << ", not in " << opt.check << '\n';
+    return 1;
+  }
   return 0;
 }
 
@@ -145,6 +270,24 @@ int main(int argc, char** argv) {
   app.add_option("--after", opt.after, "Seconds of play before --screenshot (default 0)")
       ->needs(shot)
       ->check(CLI::Range(0.0, 3600.0));
+  auto* record = app.add_option("--record", opt.record,
+                                "Record the play as a replay in this file (window or headless)");
+  auto* replayOpt = app.add_option(
+      "--replay", opt.replay,
+      "Play a replay: in the window (F9 pause, F10 step, F7 speed 1x/2x/4x), or with "
+      "--headless to its end; prints the digest of the state it ends in");
+  auto* check = app.add_option("--check", opt.check,
+                               "With --replay: exit with status 1 unless the replay ends in "
+                               "this digest")
+                    ->needs(replayOpt);
+  app.add_flag("--quit-at-end", opt.quitAtEnd, "With --replay in the window: close at its end")
+      ->needs(replayOpt);
+  app.add_flag("--print-state", opt.printState,
+               "With --replay: print the final state the digest is made of, as JSON, before it")
+      ->needs(replayOpt);
+  replayOpt->excludes(record)->excludes(battle)->excludes(shot)->excludes("--seed")->excludes(
+      "--automation");
+  (void)check;
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -164,6 +307,7 @@ int main(int argc, char** argv) {
     return UsageError(app, "--screenshot needs the native build (this one is headless only)");
   opt.headless = true;  // no window in this build
 #endif
+  if (!opt.replay.empty()) return PlayReplay(opt, app.count("--data-dir") > 0);
   if (opt.dataDir.empty()) opt.dataDir = DefaultDataDir();
   if (opt.dataDir.empty()) {
     std::cerr << "mikiri: cannot find a data directory for the saves; give one with --data-dir\n";
@@ -207,16 +351,30 @@ int main(int argc, char** argv) {
 #endif
   mikiri::Session session(so);
   // The game opens on the title; --battle goes straight to a battle. A plain headless run
-  // only reports on the save.
+  // only reports on the save. The same start, recorded or not, so that a seed gives one game
+  // either way.
+  mikiri::ReplayStart start;
   if (startBattle) {
-    const std::string error =
-        mikiri::StartBattle(session.game(), opt.battle, opt.difficulty, opt.floor);
+    start = {true, "Battle", opt.battle, opt.difficulty, opt.floor};
+  }
+  if (!opt.record.empty()) {
+    mikiri::InstallReplayCrashHandler();
+    if (std::string error = session.StartRecording(opt.record, start, opt.seed); !error.empty()) {
+      std::cerr << "mikiri: --record: " << error << '\n';
+      return 2;
+    }
+  } else if (start.battle || start.scene != "Title") {
+    const std::string error = mikiri::BeginPlay(session.game(), opt.seed, start);
     if (!error.empty()) {
       std::cerr << "mikiri: " << error << '\n';
       return 2;
     }
   }
-  if (opt.automation) return RunAutomation(session);
+  if (opt.automation) {
+    const int status = RunAutomation(session);
+    FinishRecording(session);
+    return status;
+  }
 #if MIKIRI_NATIVE
   if (!opt.headless) {
     mikiri::NativeOptions native;
@@ -227,17 +385,22 @@ int main(int argc, char** argv) {
     native.screenshotFile = opt.screenshot;
     native.screenshotAfter = opt.after;
     native.screenshotDir = opt.dataDir;
-    return mikiri::RunNative(session.game(), native);
+    const int status = mikiri::RunNative(session.game(), native);
+    FinishRecording(session);
+    return status;
   }
   if (!opt.screenshot.empty()) {
     session.game().Steps(static_cast<int>(opt.after * 60 + 0.5));
     std::string error;
-    if (!mikiri::SaveScreenshot(session.game(), opt.screenshot, error)) {
+    const bool saved = mikiri::SaveScreenshot(session.game(), opt.screenshot, error);
+    FinishRecording(session);
+    if (!saved) {
       std::cerr << "mikiri: screenshot failed: " << error << '\n';
       return 1;
     }
     return 0;
   }
 #endif
+  FinishRecording(session);
   return PrintSummary(session);
 }

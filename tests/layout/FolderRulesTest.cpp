@@ -33,6 +33,8 @@ const std::map<std::string, std::set<std::string>>& FolderRules() {
     r["scenes"].insert({"battle", "player", "enemy", "map", "scenes"});
     r["app"] = r["scenes"];
     r["app"].insert({"app", "platform/sdl"});
+    r["platform/web"] = r["app"];
+    r["platform/web"].insert("platform/web");
     return r;
   }();
   return rules;
