@@ -50,9 +50,8 @@ const std::vector<KeyBinding>& MapKeys() {
       {"Keypad Enter", {"InfTowerYesButton", "GachaYesButton", "GachaBackButton"}},
       // The pop-up on top first, then an open list, then back to the stage selection.
       {"Escape",
-       {"GachaNoButton", "ProbabillityBackButton", "SkillDescPanelBackButton",
-        "InfTowerBackButton", "DifficultyPanelBackButton", "SkillViewArea", "BuffViewArea",
-        "StageMenuButton"}},
+       {"GachaNoButton", "ProbabillityBackButton", "SkillDescPanelBackButton", "InfTowerBackButton",
+        "DifficultyPanelBackButton", "SkillViewArea", "BuffViewArea", "StageMenuButton"}},
   };
   return keys;
 }
