@@ -12,6 +12,7 @@
 #include "app/MapState.h"
 #include "app/ScriptedPlayer.h"
 #include "app/Settings.h"
+#include "app/TitleState.h"
 #include "scenes/Scenes.h"
 
 namespace mikiri {
@@ -61,6 +62,8 @@ Session::Session(SessionOptions options)
   AddBattleStateSections(driver_);
   AddMapStateSection(driver_);
   AddAdsCommand(driver_, ads_.get(), network_);
+  AddTitleStateSection(driver_);
+  AddGachaStateSection(driver_);
   if (options.screenshot) {
     driver_.AddCommand("screenshot", [this, shot = options.screenshot](const auto& c) {
       auto file = c.find("file");

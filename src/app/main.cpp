@@ -356,14 +356,12 @@ int main(int argc, char** argv) {
   };
 #endif
   mikiri::Session session(so);
-  // Until the title can be played, the game opens on the map; --battle goes straight to a
-  // battle. A plain headless run only reports on the save. The same start, recorded or not,
-  // so that a seed gives one game either way.
+  // The game opens on the title; --battle goes straight to a battle. A plain headless run
+  // only reports on the save. The same start, recorded or not, so that a seed gives one game
+  // either way.
   mikiri::ReplayStart start;
   if (startBattle) {
     start = {true, "Battle", opt.battle, opt.difficulty, opt.floor};
-  } else if (!opt.headless || opt.automation || !opt.screenshot.empty()) {
-    start.scene = "Map";
   }
   if (!opt.record.empty()) {
     mikiri::InstallReplayCrashHandler();

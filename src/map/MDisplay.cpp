@@ -10,6 +10,7 @@
 #include "data/SaveSlots.h"
 #include "data/Skills.h"
 #include "map/BSkillDisp.h"
+#include "map/MGacha.h"
 #include "map/MapRules.h"
 #include "platform/Audio.h"
 #include "platform/Bind.h"
@@ -167,6 +168,7 @@ void MDisplay::Awake() {
   MPEXPTx = bind.Require<Text>(MoviePanel, "EXPTx");
   MPAdEndTx = bind.Require<Text>(MoviePanel, "GoldTx");
   GachaEffect = bind.RequireTag("GachaEffect");
+  BindGacha(bind);
   if (Town && !Town->isPlaying()) Town->Play();
 
   // 4. Status texts.
@@ -263,10 +265,7 @@ void MDisplay::SkillBuy() {
   AllDispOff();
   Show(SkillBuyPanel, true);
   Show(DownButton, true);
-  // The purse on the gacha panel.
-  const auto& v = SaveJsonScript->SaveDataClass.SaveDataValue;
-  SetText(ComponentOf<Text>(SkillBuyPanel->Find("MyGoldTx")), std::to_string(v[kGoldSlot]));
-  SetText(ComponentOf<Text>(SkillBuyPanel->Find("MyDaiaTx")), std::to_string(v[kDaiaSlot]));
+  if (MGachaScript) MGachaScript->SkillBuyDispMGacha();
 }
 
 void MDisplay::InfTowerDisp() {

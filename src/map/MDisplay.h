@@ -9,6 +9,9 @@
 namespace mikiri {
 
 class AudioSource;
+class Bind;
+class MGacha;
+class ParticleEffect;
 class Ads;
 class BSkillDisp;
 class Image;
@@ -142,6 +145,27 @@ class MDisplay : public Behaviour {
   Text* MPAdEndTx = nullptr;
   SceneObject* GachaEffect = nullptr;
 
+  // The gacha (MDisplayGacha.cpp): the confirmation, the effect on the gacha stage and the
+  // probability panels; the purchase itself is MGacha's.
+  MGacha* MGachaScript = nullptr;
+  int32_t GachaNo = 0;    // purchase awaiting confirmation: 1 normal, 2 ten-draw, 3 luxury
+  int32_t GachaRare = 0;  // the effect to play: 0 none yet, 1 normal, 2 rare, 3 super rare
+  Vec3 NowStagePosition;  // where the camera goes back to after the effect
+  // The master's resting pose and his three answers, the training scenery, the markers.
+  SceneObject* Sishosa = nullptr;
+  SceneObject* Sishosl = nullptr;
+  SceneObject* Sishore = nullptr;
+  SceneObject* Sishobo = nullptr;
+  SceneObject* AdvanceMap = nullptr;
+  SceneObject* Bikkuri = nullptr;
+  SceneObject* Onpu = nullptr;
+  SceneObject* Inspiration = nullptr;
+  ParticleEffect* Smoke1 = nullptr;
+  ParticleEffect* Smoke2 = nullptr;
+  ParticleEffect* Smoke3 = nullptr;
+  ParticleEffect* Smoke4 = nullptr;
+  ParticleEffect* Slash = nullptr;
+
   void Awake() override;
   void Update(float dt) override;
 
@@ -208,6 +232,24 @@ class MDisplay : public Behaviour {
   void InfTowerEnterY();
   void InfTowerEnterN();
 
+  // Gacha: the three draw buttons open the confirmation; its no closes it.
+  void GachaYNN();
+  void GachaYNTenN();
+  void GachaYNL();
+  void GachaPanelYNOff();
+  // After a purchase: the camera to the gacha stage and the effect of GachaRare.
+  void GachaEffectAction();
+  // The effect sequences of a normal, rare and super-rare purchase.
+  Routine GachaN();
+  Routine GachaR();
+  Routine GachaSR();
+  // The result's button: back to the gacha panel.
+  void GachaBackButton();
+  // The chances of every entry, for the normal and the luxury draw, and their closer.
+  void ProbaBillityNomal();
+  void ProbaBillityLuxury();
+  void ProbabillityBackButtonOff();
+
   // The slot's SkillID field and change flag (no 1 to 7), nullptr outside.
   int32_t* SlotField(int no);
   bool* SlotFlag(int no);
@@ -224,6 +266,10 @@ class MDisplay : public Behaviour {
   bool adMovieLoaded() const;
   void RegisterAdCalls();
   void MoviePreparation(int32_t rewardType);
+  void BindGacha(Bind& bind);  // the gacha stage's parts, at set-up
+  void GachaYN(int32_t gachaNo);
+  Routine GachaSequence(int32_t rarity);
+  void ShowProbability(bool luxury);
 
   bool leaving_ = false;  // a battle was chosen; a second tap must not choose again
 };

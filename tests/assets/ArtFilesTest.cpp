@@ -16,11 +16,15 @@
 #include <vector>
 
 #include "ads/HouseAdverts.h"
+#include "app/Session.h"
 #include "battle/SpawnTable.h"
 #include "data/Skills.h"
 #include "enemy/EnemyEffects.h"
+#include "platform/Camera.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "platform/Ui.h"
+#include "support/TempDir.h"
 
 namespace mikiri {
 namespace {
@@ -366,6 +370,29 @@ TEST(ArtFiles, EveryHouseAdvertHasItsBannerAndFullScreenPictures) {
   }
   // A settings file cannot make a tap on an advert start something else.
   for (const AdCreative& a : HouseAdverts("file:///bin/sh")) EXPECT_EQ(a.link, "");
+}
+
+// Every picture the title and the map (with its gacha stage) show, hidden ones included, has
+// its file; so does the story's Grassland.
+TEST(ArtFiles, TheTitleAndTheMapShowNoMissingPicture) {
+  test::TempDir dir;
+  Session session({dir.str(), 1, MIKIRI_ASSET_DIR});
+  Game& game = session.game();
+  for (const char* scene : {"Title", "Map"}) {
+    SCOPED_TRACE(scene);
+    if (std::string(scene) != "Title") game.LoadSceneNow(scene);
+    int pictures = 0;
+    game.ForEachObject([&](SceneObject& o) {
+      Sprite sprite;
+      if (auto* sr = o.GetComponent<SpriteRenderer>()) sprite = sr->sprite;
+      if (auto* image = o.GetComponent<Image>()) sprite = image->sprite;
+      if (!sprite) return;
+      ++pictures;
+      EXPECT_TRUE(HasArt(sprite.path)) << o.Path() << ": " << sprite.path;
+    });
+    EXPECT_GT(pictures, 5);
+  }
+  EXPECT_TRUE(HasArt("Map/Grassland"));
 }
 
 TEST(ArtFiles, CurtainBattlePiecesAndCharactersArePresent) {
