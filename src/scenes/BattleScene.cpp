@@ -265,11 +265,11 @@ void BuildSkillPanel(SceneObject& canvas) {
 
 // The talk panel and the review request. The panel covers the whole screen, so a tap anywhere
 // advances the talk and none reaches the controls underneath while a talk waits; its window
-// with the line sits at the bottom.
+// with the line sits at the bottom, above the advert banner's band (the bottom 50 units).
 void BuildTalkPanel(Game& game, SceneObject& canvas) {
   SceneObject& panel = ui::FillNode(canvas, "BTalkingPanel");
   ui::OnClick(panel.AddComponent<Button>(), kDirectorTag, &BOperation::TalkingButton);
-  ui::Panel(panel, "TalkWindow", OnScreen({400, 78}, {790, 146}), kPanelColor);
+  ui::Panel(panel, "TalkWindow", OnScreen({400, 112}, {790, 110}), kPanelColor);
 
   // The master stands at the window's left, from the screen's centre; the ending moves him.
   SceneObject& sisho = ui::Picture(panel, "Sisho", Inside({-300, -30}, {150, 200}),
@@ -293,7 +293,7 @@ void BuildTalkPanel(Game& game, SceneObject& canvas) {
     animator.AddTransition({"", state, state, "", true});
   animator.SetDefaultState("Idle");
 
-  ui::Label(panel, "BTalkingTx", OnScreen({470, 78}, {620, 120}), std::string(kTalkHint),
+  ui::Label(panel, "BTalkingTx", OnScreen({470, 112}, {620, 100}), std::string(kTalkHint),
             ui::Plain(19, TextAnchor::MiddleLeft));
 
   SceneObject& right = ui::Node(panel, "BTalkingRight", OnScreen({700, 188}, {170, 48}));

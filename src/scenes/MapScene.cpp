@@ -304,7 +304,7 @@ void BoostButtons(SceneObject& boost) {
 void BuildDifficultyPanel(Game& game, SceneObject& canvas) {
   SceneObject& back = Closer(canvas, "DifficultyPanelBackButton", kWholeScreen,
                              &MDisplay::DiffcultyPanelBackButtonOFF);
-  SceneObject& panel = Box(back, "DifficultyPanel", {Anchor::Center, {0, 34}, {440, 300}});
+  SceneObject& panel = Box(back, "DifficultyPanel", {Anchor::Center, {0, 42}, {440, 300}});
   Text& title =
       ui::Label(panel, "DifficultyTitleTx", {Anchor::Top, {0, -10}, {400, 38}, Anchor::Top}, "",
                 Style(24, TextAnchor::MiddleCenter, true, kGold));
@@ -330,7 +330,8 @@ void BuildDifficultyPanel(Game& game, SceneObject& canvas) {
 
   // The boost videos before a battle (offered while a video is ready).
   // Above the bottom centre, which is the banner advert's.
-  SceneObject& boost = Box(back, "BeforeBattleMoviePanel", {Anchor::Center, {0, -148}, {440, 64}});
+  // The boosts sit just above the advert banner's band (the bottom 50 units).
+  SceneObject& boost = Box(back, "BeforeBattleMoviePanel", {Anchor::Center, {0, -140}, {440, 64}});
   ui::Label(boost, "Text", {Anchor::Left, {12, 0}, {150, 56}, Anchor::Left},
             "動画を見て\n次の戦闘で", Style(14, TextAnchor::MiddleLeft));
   BoostButtons(boost);

@@ -123,8 +123,9 @@ void BuildCanvas(Game& game) {
   ui::Label(title.object(), "TitleTxsub", {Anchor::Bottom, {0, -40}, {1200, 70}, Anchor::Top},
             "〜 刹那を見切り、魔物を斬れ 〜", Outlined(44, kSubtitle));
 
-  // Continue, with start over and the demonstration beneath it: the three show together.
-  SceneObject& start = ui::Node(canvas, "StartButton", {Anchor::Bottom, {240, 250}, {460, 120}});
+  // Continue, with start over and the demonstration beneath it: the three show together,
+  // all above the advert banner's band (the bottom 100 units).
+  SceneObject& start = ui::Node(canvas, "StartButton", {Anchor::Bottom, {240, 290}, {460, 120}});
   ui::OnClick(ui::AddCaptionButton(start, "スタート", Face(kStartFace, 60)), "MainCamera",
               &TStart::TMapSceneChange);
   ui::OnClick(ui::CaptionButton(start, "NewGameButton",
