@@ -145,6 +145,18 @@ void FinishRecording(mikiri::Session& session) {
 // Plays a replay: headless to its end, or in the window. Prints the digest of the state it
 // ends in; 1 when it is not `check`, 2 for a replay that cannot be played, 3 when the data
 // directory is in use.
+#if MIKIRI_NATIVE
+// In a window, the sound device, with the sounds of the art directory; none headless.
+std::unique_ptr<mikiri::AudioDevice> OpenSound(const Options& opt, mikiri::SessionOptions& so) {
+  std::unique_ptr<mikiri::AudioDevice> sound;
+  mikiri::Log bootLog;
+  if (!opt.headless)
+    sound = mikiri::MakeNativeAudio(bootLog, opt.mute, mikiri::LoadSoundBank(so.assetDir, bootLog));
+  so.audio = sound.get();
+  return sound;
+}
+#endif
+
 int PlayReplay(const Options& opt, bool dataDirGiven) {
   const mikiri::ReplayRead read = mikiri::ReadReplayFile(opt.replay);
   if (!read.ok()) {
@@ -183,11 +195,7 @@ int PlayReplay(const Options& opt, bool dataDirGiven) {
   mikiri::SessionOptions so{dir, replay.header.seed};
   so.assetDir = opt.assetDir.empty() ? mikiri::FindAssetDir() : opt.assetDir;
 #if MIKIRI_NATIVE
-  std::unique_ptr<mikiri::AudioDevice> sound;
-  mikiri::Log bootLog;
-  if (!opt.headless)
-    sound = mikiri::MakeNativeAudio(bootLog, opt.mute, mikiri::LoadSoundBank(so.assetDir, bootLog));
-  so.audio = sound.get();
+  const auto sound = OpenSound(opt, so);
 #endif
   mikiri::Session session(so);
   if (std::string why = mikiri::BeginReplay(session.game(), replay.header); !why.empty()) {
@@ -345,12 +353,7 @@ int main(int argc, char** argv) {
   so.offline = opt.offline;
   so.assetDir = opt.assetDir.empty() ? mikiri::FindAssetDir() : opt.assetDir;
 #if MIKIRI_NATIVE
-  std::unique_ptr<mikiri::AudioDevice> sound;
-  mikiri::Log bootLog;
-  if (!opt.headless)
-    sound = mikiri::MakeNativeAudio(bootLog, opt.mute, mikiri::LoadSoundBank(so.assetDir, bootLog));
-
-  so.audio = sound.get();
+  const auto sound = OpenSound(opt, so);
   so.screenshot = [](mikiri::Game& game, const std::string& file, std::string& error) {
     return mikiri::SaveScreenshot(game, file, error);
   };

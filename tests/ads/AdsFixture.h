@@ -117,12 +117,7 @@ struct AdsGame {
     game().Step();
   }
 
-  std::string ReadFile(const std::string& name) {
-    std::ifstream in(data.file(name), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string ReadFile(const std::string& name) { return test::ReadFile(data.file(name)); }
   SaveDataVer1 SecondOnDisk() { return DecodeSaveDataVer1(ReadFile("savedataver1.json")).record; }
   SaveData MainOnDisk() { return DecodeSaveData(ReadFile("savedata.json")).record; }
   void WriteSecond(const SaveDataVer1& record) {
