@@ -11,6 +11,7 @@
 #include "platform/Ref.h"
 #include "platform/Ui.h"
 #include "player/BPCondition.h"
+#include "player/BSkillButton.h"
 
 namespace mikiri {
 
@@ -90,7 +91,32 @@ bool ScriptedPlayer::ReadTalk() {
   return true;
 }
 
+bool ScriptedPlayer::FireSkill() {
+  // The skill buttons of this battle, in their row's order.
+  SceneObject* row = game_.Find("AllSkillButton");
+  if (row != skillRow_.get()) {
+    skillRow_ = row;
+    skillButtons_.clear();
+    nextSkill_ = 0;
+    if (row) {
+      std::vector<BSkillButton*> found;
+      row->GetComponentsInChildren<BSkillButton>(found);
+      for (BSkillButton* b : found)
+        if (auto* button = b->object().GetComponent<Button>()) skillButtons_.emplace_back(button);
+    }
+  }
+  for (size_t tries = 0; tries < skillButtons_.size(); ++tries) {
+    Button* button = skillButtons_[nextSkill_++ % skillButtons_.size()];
+    if (button && game_.PressButton(*button, kBotPointer)) {
+      game_.ReleaseButton(kBotPointer);
+      return true;
+    }
+  }
+  return false;
+}
+
 void ScriptedPlayer::Act() {
+  ++sinceSkill_;
   if (ReadTalk()) return;
   SceneObject* playerObject = Tagged(player_, "Player");
   auto* pc = playerObject ? playerObject->GetComponent<BPCondition>() : nullptr;
@@ -101,10 +127,17 @@ void ScriptedPlayer::Act() {
     if (Tap(onFront ? "LeftButton" : "RightButton")) ++steps_;
     return;
   }
+  if (useSkills && sinceSkill_ >= kSkillEverySteps && pc->PATKPossible && pc->Stamina() > 0.8f &&
+      FireSkill()) {
+    ++skills_;
+    sinceSkill_ = 0;
+    return;
+  }
   if (pc->PATKPossible && pc->Stamina() > reserve + 0.2f && Tap("ATKButton")) ++attacks_;
 }
 
-std::string AutoPlay(Game& game, ScriptedPlayer& bot, int64_t steps) {
+std::string AutoPlay(Game& game, ScriptedPlayer& bot, int64_t steps,
+                     const std::function<bool()>& afterStep) {
   // The panels live as long as the battle scene: look them up once per scene.
   Ref<SceneObject> learned, panel;
   Ref<Text> text;
@@ -112,6 +145,7 @@ std::string AutoPlay(Game& game, ScriptedPlayer& bot, int64_t steps) {
   for (int64_t i = 0; i < steps; ++i) {
     bot.Act();
     game.Step();
+    if (afterStep && !afterStep()) return "stopped";
     if (scene != game.sceneName() || !panel) {
       scene = game.sceneName();
       learned = game.Find("BCPanel", true);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/Ref.h"
 #include "platform/Ui.h"
@@ -29,6 +31,11 @@ class ScriptedPlayer {
 
   // Keep this much stamina for the steps (the basic attack costs 0.2 of the gauge).
   float reserve = 0.45f;
+  // Also fire the equipped skills, one after another, when the gauge is nearly full (at most
+  // one every kSkillEverySteps steps). Off, it only strikes and steps.
+  bool useSkills = false;
+  static constexpr int kSkillEverySteps = 90;
+  int skills() const { return skills_; }  // skill buttons pressed
 
  private:
   bool Tap(const char* name);
@@ -36,6 +43,7 @@ class ScriptedPlayer {
   SceneObject* Tagged(Ref<SceneObject>& cache, const char* tag);
   bool Shown(const char* name);
   bool ReadTalk();
+  bool FireSkill();
 
   Game& game_;
   std::map<std::string, Ref<Button>> buttons_;
@@ -44,10 +52,17 @@ class ScriptedPlayer {
   int steps_ = 0;
   int attacks_ = 0;
   int lines_ = 0;
+  int skills_ = 0;
+  int sinceSkill_ = 0;
+  size_t nextSkill_ = 0;
+  Ref<SceneObject> skillRow_;
+  std::vector<Ref<Button>> skillButtons_;
 };
 
 // Lets the scripted player play up to `steps` steps, stopping when the battle ends. Answers
-// "clear", "gameover" or "running" (time ran out, or no battle).
-std::string AutoPlay(Game& game, ScriptedPlayer& bot, int64_t steps);
+// "clear", "gameover" or "running" (time ran out, or no battle); with `afterStep`, called
+// after each step, "stopped" when it answers false.
+std::string AutoPlay(Game& game, ScriptedPlayer& bot, int64_t steps,
+                     const std::function<bool()>& afterStep = {});
 
 }  // namespace mikiri

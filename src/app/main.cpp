@@ -4,13 +4,17 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "app/AssetDir.h"
 #include "app/Balance.h"
 #include "app/BattleState.h"
+#include "app/Replay.h"
 #include "app/Session.h"
 #include "data/PStatus.h"
 #include "data/SaveJson.h"
@@ -21,9 +25,6 @@
 #include "platform/sdl/NativeApp.h"
 #include "platform/sdl/PrefPath.h"
 #include "platform/sdl/Screenshot.h"
-#else
-#include <cstdlib>
-#include <filesystem>
 #endif
 
 namespace {
@@ -61,11 +62,17 @@ struct Options {
   int difficulty = 1;
   int floor = 0;
   bool mute = false;
+  bool offline = false;
   bool software = false;
   std::string screenshot;
   double after = 0;
   bool balance = false;
   mikiri::BalanceOptions balanceOptions;
+  std::string record;
+  std::string replay;
+  std::string check;
+  bool quitAtEnd = false;
+  bool printState = false;
 };
 
 // A bad command line: one line saying why, then the usage; exit status 2.
@@ -108,8 +115,131 @@ int PrintSummary(mikiri::Session& session) {
   return 0;
 }
 
-bool startBattleRequested(const CLI::App& app) {
-  return app.count("--battle") > 0;
+// A directory of the system's temporary ones, made for one replay and removed with it.
+class TempDataDir {
+ public:
+  TempDataDir() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "mikiri-replay-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~TempDataDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  TempDataDir(const TempDataDir&) = delete;
+  TempDataDir& operator=(const TempDataDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Ends a recording under way and says where it went and how it ends.
+void FinishRecording(mikiri::Session& session) {
+  if (!session.recording()) return;
+  const auto end = session.StopRecording();
+  std::cerr << "mikiri: recorded " << end.steps << " steps and " << end.inputs << " inputs to "
+            << end.file << "; the play ends in " << end.digest << '\n';
+  if (!end.error.empty())
+    std::cerr << "mikiri: the replay was cut short by a failed write: " << end.error << '\n';
+}
+
+// Plays a replay: headless to its end, or in the window. Prints the digest of the state it
+// ends in; 1 when it is not `check`, 2 for a replay that cannot be played, 3 when the data
+// directory is in use.
+#if MIKIRI_NATIVE
+// In a window, the sound device, with the sounds of the art directory; none headless.
+std::unique_ptr<mikiri::AudioDevice> OpenSound(const Options& opt, mikiri::SessionOptions& so) {
+  std::unique_ptr<mikiri::AudioDevice> sound;
+  mikiri::Log bootLog;
+  if (!opt.headless)
+    sound = mikiri::MakeNativeAudio(bootLog, opt.mute, mikiri::LoadSoundBank(so.assetDir, bootLog));
+  so.audio = sound.get();
+  return sound;
+}
+#endif
+
+int PlayReplay(const Options& opt, bool dataDirGiven) {
+  const mikiri::ReplayRead read = mikiri::ReadReplayFile(opt.replay);
+  if (!read.ok()) {
+    std::cerr << "mikiri: " << opt.replay << ": " << read.error << '\n';
+    return 2;
+  }
+  const mikiri::Replay& replay = read.replay;
+  if (!replay.complete)
+    std::cerr << "mikiri: " << opt.replay
+              << ": the recording has no end line (the game stopped while recording); it is "
+                 "played to step "
+              << replay.end << ", the last it speaks of\n";
+  if (!replay.crash.empty())
+    std::cerr << "mikiri: " << opt.replay << ": the recording ends in a crash, " << replay.crash
+              << ", during step " << replay.end - 1 << '\n';
+  if (!replay.broke.empty())
+    std::cerr << "mikiri: " << opt.replay << ": the recording ends where it broke: " << replay.broke
+              << '\n';
+
+  // Never the player's own saves: a directory of its own.
+  TempDataDir temp;
+  const std::string dir = dataDirGiven ? opt.dataDir : temp.path();
+  if (dir.empty()) {
+    std::cerr << "mikiri: cannot make a temporary directory for the replay\n";
+    return 1;
+  }
+  const mikiri::DirLock lock(dir);
+  if (lock.state() == mikiri::DirLock::State::Busy) {
+    std::cerr << "mikiri: a game is running with the data directory " << dir << '\n';
+    return 3;
+  }
+  if (std::string why = mikiri::WriteReplaySaves(dir, replay.header); !why.empty()) {
+    std::cerr << "mikiri: " << why << '\n';
+    return 2;
+  }
+  mikiri::SessionOptions so{dir, replay.header.seed};
+  so.assetDir = opt.assetDir.empty() ? mikiri::FindAssetDir() : opt.assetDir;
+#if MIKIRI_NATIVE
+  const auto sound = OpenSound(opt, so);
+#endif
+  mikiri::Session session(so);
+  if (std::string why = mikiri::BeginReplay(session.game(), replay.header); !why.empty()) {
+    std::cerr << "mikiri: " << opt.replay << ": " << why << '\n';
+    return 1;
+  }
+  mikiri::ReplayPlayer player(session.game(), replay);
+  if (opt.headless) {
+    player.PlayToEnd();
+  } else {
+#if MIKIRI_NATIVE
+    mikiri::NativeOptions native;
+    native.title = "見切り剣士";
+    native.screenshotPrefix = "mikiri";
+    native.mute = opt.mute;
+    native.softwareRenderer = opt.software;
+    native.beforeStep = [&player] { return player.BeforeStep(); };
+    native.status = [&player] {
+      return "replay, step " + std::to_string(player.played()) + " of " +
+             std::to_string(player.end());
+    };
+    native.closeAtEnd = opt.quitAtEnd;
+    if (const int status = mikiri::RunNative(session.game(), native); status != 0) return status;
+    if (player.played() < player.end())
+      std::cerr << "mikiri: the window was closed at step " << player.played() << " of "
+                << player.end() << '\n';
+#endif
+  }
+  if (player.missed() > 0)
+    std::cerr << "mikiri: " << player.missed()
+              << " recorded presses found no button to take them: the game no longer plays as "
+                 "it was recorded\n";
+  const std::string digest = mikiri::ReplayDigest(session.driver(), player.played());
+  if (opt.printState)
+    std::cout << mikiri::ReplayDigestState(session.driver(), player.played()) << '\n';
+  std::cout << digest << '\n';
+  if (!opt.check.empty() && digest != opt.check) {
+    std::cerr << "mikiri: the replay ends in " << digest << ", not in " << opt.check << '\n';
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -145,6 +275,9 @@ int main(int argc, char** argv) {
       ->needs(battle)
       ->check(CLI::PositiveNumber);
   app.add_flag("--mute", opt.mute, "No sound");
+  app.add_flag("--offline", opt.offline,
+               "Start with the network unreachable: no advert loads until it is back (the "
+               "settings' adsOffline)");
   app.add_flag("--software", opt.software, "Draw with the CPU only (no graphics acceleration)");
   auto* shot = app.add_option("--screenshot", opt.screenshot,
                               "Save the frame as a PNG after --after seconds, then exit "
@@ -152,6 +285,24 @@ int main(int argc, char** argv) {
   app.add_option("--after", opt.after, "Seconds of play before --screenshot (default 0)")
       ->needs(shot)
       ->check(CLI::Range(0.0, 3600.0));
+  auto* record = app.add_option("--record", opt.record,
+                                "Record the play as a replay in this file (window or headless)");
+  auto* replayOpt = app.add_option(
+      "--replay", opt.replay,
+      "Play a replay: in the window (F9 pause, F10 step, F7 speed 1x/2x/4x), or with "
+      "--headless to its end; prints the digest of the state it ends in");
+  auto* check = app.add_option("--check", opt.check,
+                               "With --replay: exit with status 1 unless the replay ends in "
+                               "this digest")
+                    ->needs(replayOpt);
+  app.add_flag("--quit-at-end", opt.quitAtEnd, "With --replay in the window: close at its end")
+      ->needs(replayOpt);
+  app.add_flag("--print-state", opt.printState,
+               "With --replay: print the final state the digest is made of, as JSON, before it")
+      ->needs(replayOpt);
+  replayOpt->excludes(record)->excludes(battle)->excludes(shot)->excludes("--seed")->excludes(
+      "--automation");
+  (void)check;
   auto* balance =
       app.add_flag("--balance", opt.balance,
                    "Play the campaign from a new save with a player model and print the balance "
@@ -172,6 +323,8 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"reacting", "autoplay"}));
   app.add_flag("--per-seed", opt.balanceOptions.perSeed, "A balance table for each seed too")
       ->needs(balance);
+  balance->excludes(battle)->excludes(shot)->excludes(replayOpt)->excludes(record)->excludes(
+      "--automation");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -191,9 +344,8 @@ int main(int argc, char** argv) {
     return UsageError(app, "--screenshot needs the native build (this one is headless only)");
   opt.headless = true;  // no window in this build
 #endif
+  if (!opt.replay.empty()) return PlayReplay(opt, app.count("--data-dir") > 0);
   if (opt.balance) {
-    if (startBattleRequested(app) || opt.automation || !opt.screenshot.empty())
-      return UsageError(app, "--balance goes alone (with its own options and --asset-dir)");
     opt.balanceOptions.assetDir = opt.assetDir.empty() ? mikiri::FindAssetDir() : opt.assetDir;
     return mikiri::RunBalance(opt.balanceOptions, std::cout);
   }
@@ -226,32 +378,41 @@ int main(int argc, char** argv) {
 
   // The window plays with sound from the first scene; headless only records what plays.
   mikiri::SessionOptions so{opt.dataDir, opt.seed};
+  so.ads = true;
+  so.offline = opt.offline;
   so.assetDir = opt.assetDir.empty() ? mikiri::FindAssetDir() : opt.assetDir;
 #if MIKIRI_NATIVE
-  std::unique_ptr<mikiri::AudioDevice> sound;
-  mikiri::Log bootLog;
-  if (!opt.headless)
-    sound = mikiri::MakeNativeAudio(bootLog, opt.mute, mikiri::LoadSoundBank(so.assetDir, bootLog));
-
-  so.audio = sound.get();
+  const auto sound = OpenSound(opt, so);
   so.screenshot = [](mikiri::Game& game, const std::string& file, std::string& error) {
     return mikiri::SaveScreenshot(game, file, error);
   };
 #endif
   mikiri::Session session(so);
-  // Until the title can be played, the game opens on the map; --battle goes straight to a
-  // battle. A plain headless run only reports on the save.
+  // The game opens on the title; --battle goes straight to a battle. A plain headless run
+  // only reports on the save. The same start, recorded or not, so that a seed gives one game
+  // either way.
+  mikiri::ReplayStart start;
   if (startBattle) {
-    const std::string error =
-        mikiri::StartBattle(session.game(), opt.battle, opt.difficulty, opt.floor);
+    start = {true, "Battle", opt.battle, opt.difficulty, opt.floor};
+  }
+  if (!opt.record.empty()) {
+    mikiri::InstallReplayCrashHandler();
+    if (std::string error = session.StartRecording(opt.record, start, opt.seed); !error.empty()) {
+      std::cerr << "mikiri: --record: " << error << '\n';
+      return 2;
+    }
+  } else if (start.battle || start.scene != "Title") {
+    const std::string error = mikiri::BeginPlay(session.game(), opt.seed, start);
     if (!error.empty()) {
       std::cerr << "mikiri: " << error << '\n';
       return 2;
     }
-  } else if (!opt.headless || opt.automation || !opt.screenshot.empty()) {
-    session.game().LoadSceneNow("Map");
   }
-  if (opt.automation) return RunAutomation(session);
+  if (opt.automation) {
+    const int status = RunAutomation(session);
+    FinishRecording(session);
+    return status;
+  }
 #if MIKIRI_NATIVE
   if (!opt.headless) {
     mikiri::NativeOptions native;
@@ -262,17 +423,22 @@ int main(int argc, char** argv) {
     native.screenshotFile = opt.screenshot;
     native.screenshotAfter = opt.after;
     native.screenshotDir = opt.dataDir;
-    return mikiri::RunNative(session.game(), native);
+    const int status = mikiri::RunNative(session.game(), native);
+    FinishRecording(session);
+    return status;
   }
   if (!opt.screenshot.empty()) {
     session.game().Steps(static_cast<int>(opt.after * 60 + 0.5));
     std::string error;
-    if (!mikiri::SaveScreenshot(session.game(), opt.screenshot, error)) {
+    const bool saved = mikiri::SaveScreenshot(session.game(), opt.screenshot, error);
+    FinishRecording(session);
+    if (!saved) {
       std::cerr << "mikiri: screenshot failed: " << error << '\n';
       return 1;
     }
     return 0;
   }
 #endif
+  FinishRecording(session);
   return PrintSummary(session);
 }

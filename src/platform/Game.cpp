@@ -12,6 +12,20 @@
 namespace mikiri {
 
 namespace {
+// Marks an outside input as being handled, so that what it sets off is not taken for input
+// of its own.
+class HandlingInput {
+ public:
+  explicit HandlingInput(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+  ~HandlingInput() { flag_ = was_; }
+  HandlingInput(const HandlingInput&) = delete;
+  HandlingInput& operator=(const HandlingInput&) = delete;
+
+ private:
+  bool& flag_;
+  bool was_;
+};
+
 // A routine's wait has run out once its accumulated time reaches it; the slack absorbs the
 // rounding of adding 1/60 many times.
 constexpr double kWaitSlack = 1e-6;
@@ -27,7 +41,7 @@ Game::Game(uint64_t seed, Services services, std::string assetDir)
     : seed_(seed),
       services_(services),
       random_(seed),
-      effectRandom_(seed ^ 0x9e3779b97f4a7c15ull),
+      effectRandom_(seed ^ 0x9e3779b97f4a7c15ull),  // as Reseed does
       resources_(std::move(assetDir), *services.log) {}
 
 Game::~Game() {
@@ -271,11 +285,19 @@ void Game::Freeze(int steps) {
   time_.freeze_ = std::max(time_.freeze_, steps);
 }
 
+void Game::Reseed(uint64_t seed) {
+  seed_ = seed;
+  random_.Seed(seed);
+  effectRandom_.Seed(seed ^ 0x9e3779b97f4a7c15ull);
+}
+
 void Game::Step() {
+  if (inputTap_) inputTap_->OnStep(time_.step());
   inStep_ = true;
   time_.frozen_ = time_.freeze_ > 0;
   if (time_.frozen_) --time_.freeze_;
   StartPending();
+  RunPosted();
   ProcessInput();
   StartPending();
   RunContacts();
@@ -286,6 +308,28 @@ void Game::Step() {
   ++time_.step_;
   time_.frozen_ = false;
   inStep_ = false;
+}
+
+// ---- calls handed to the main thread ----
+
+void Game::Post(std::function<void()> call) {
+  if (!call) return;
+  std::lock_guard<std::mutex> lock(postedMutex_);
+  posted_.push_back(std::move(call));
+}
+
+size_t Game::postedCalls() const {
+  std::lock_guard<std::mutex> lock(postedMutex_);
+  return posted_.size();
+}
+
+void Game::RunPosted() {
+  std::vector<std::function<void()>> calls;
+  {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    calls.swap(posted_);
+  }
+  for (auto& call : calls) call();
 }
 
 // ---- input ----
@@ -302,7 +346,29 @@ void Game::ProcessInput() {
   keyQueue_.clear();
   auto events = std::move(pointerQueue_);
   pointerQueue_.clear();
-  for (auto& e : events) DispatchPointer(e);
+  // Queued pointers came from outside: the tap sees them here, in the order handled.
+  for (auto& e : events) {
+    InputEvent in;
+    in.pointer = e;
+    Tap(in);
+    HandlingInput handling(handlingInput_);
+    DispatchPointerNow(e);
+  }
+}
+
+void Game::Tap(const InputEvent& e) const {
+  if (inputTap_) inputTap_->OnInput(time_.step(), e);
+}
+
+void Game::QueueKey(std::string key, bool down) {
+  if (OutsideInput()) {
+    InputEvent in;
+    in.kind = InputEvent::Kind::Key;
+    in.key = key;
+    in.down = down;
+    Tap(in);
+  }
+  keyQueue_.emplace_back(std::move(key), down);
 }
 
 namespace {
@@ -375,7 +441,22 @@ void Game::SetEvent(Button& b, int pointer, Vec2 screen, bool dragged) {
 }
 
 bool Game::PressButton(Button& b, int pointer) {
-  return Press(b, pointer, CentreOf(b));
+  if (!inStep_) StartPending();  // as Press would, before the press is judged
+  return PressAsInput(b, pointer, CentreOf(b));
+}
+
+bool Game::PressAsInput(Button& b, int pointer, Vec2 screen) {
+  if (!OutsideInput()) return Press(b, pointer, screen);
+  // Seen before it is handled, while the button surely exists; only a press it takes.
+  if (b.interactable && b.enabled && b.object().activeInHierarchy() && !pressedBy_.count(pointer)) {
+    InputEvent in;
+    in.kind = InputEvent::Kind::Press;
+    in.id = pointer;
+    in.button = &b;
+    Tap(in);
+  }
+  HandlingInput handling(handlingInput_);
+  return Press(b, pointer, screen);
 }
 
 bool Game::TouchButton(Button& b, int pointer) {
@@ -394,7 +475,7 @@ bool Game::TouchButton(Button& b, int pointer) {
         const Vec2 at =
             canvas->CanvasToScreen({r.x + r.w * (static_cast<float>(i) + 0.5f) / kGrid,
                                     r.y + r.h * (static_cast<float>(j) + 0.5f) / kGrid});
-        if (ButtonAt(at) == &b) return Press(b, pointer, at);
+        if (ButtonAt(at) == &b) return PressAsInput(b, pointer, at);
       }
   return false;
 }
@@ -412,6 +493,18 @@ bool Game::Press(Button& b, int pointer, Vec2 screen) {
 
 void Game::ReleaseButton(int pointer) {
   if (!inStep_) StartPending();
+  if (!OutsideInput()) return ReleaseButtonNow(pointer);
+  if (pressedBy_.count(pointer)) {
+    InputEvent in;
+    in.kind = InputEvent::Kind::Release;
+    in.id = pointer;
+    Tap(in);
+  }
+  HandlingInput handling(handlingInput_);
+  ReleaseButtonNow(pointer);
+}
+
+void Game::ReleaseButtonNow(int pointer) {
   auto it = pressedBy_.find(pointer);
   if (it == pressedBy_.end()) return;
   Button* b = it->second;
@@ -454,6 +547,15 @@ void Game::MoveGesture(int pointer, Vec2 screen) {
 }
 
 void Game::DispatchPointer(const PointerEvent& e) {
+  if (!OutsideInput()) return DispatchPointerNow(e);
+  InputEvent in;
+  in.pointer = e;
+  Tap(in);
+  HandlingInput handling(handlingInput_);
+  DispatchPointerNow(e);
+}
+
+void Game::DispatchPointerNow(const PointerEvent& e) {
   using T = PointerEvent::Type;
   if (!inStep_) StartPending();  // between steps: as the next step's input phase would
   if (e.type == T::Down) {
@@ -482,10 +584,25 @@ void Game::DispatchPointer(const PointerEvent& e) {
 }
 
 void Game::DispatchWheel(Vec2 screen, Vec2 notches) {
+  if (OutsideInput()) {
+    InputEvent in;
+    in.kind = InputEvent::Kind::Wheel;
+    in.screen = screen;
+    in.notches = notches;
+    Tap(in);
+  }
+  HandlingInput handling(handlingInput_);
   if (DragTarget* d = DragTargetAt(screen)) d->OnWheel(notches);
 }
 
 void Game::NotifyPause(bool paused) {
+  if (OutsideInput()) {
+    InputEvent in;
+    in.kind = InputEvent::Kind::Pause;
+    in.down = paused;
+    Tap(in);
+  }
+  HandlingInput handling(handlingInput_);
   std::vector<SceneObject*> all;
   CollectObjects(all, true);
   for (auto* o : all)

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -36,12 +37,38 @@ struct PointerEvent {
   Vec2 screen;  // pixels, origin top-left
 };
 
+// Input that reaches the game from outside it: a finger or the mouse, a key, a button pressed
+// by a bound key or a script, the wheel, the application going to the background and back.
+struct InputEvent {
+  enum class Kind { Pointer, Key, Press, Release, Wheel, Pause };
+  Kind kind = Kind::Pointer;
+  PointerEvent pointer;            // Pointer
+  int id = 0;                      // Press, Release: the pointer id
+  const Button* button = nullptr;  // Press: the button that took the press
+  std::string key;                 // Key, as the window names it
+  bool down = false;               // Key: pressed (else let go); Pause: to the background
+  Vec2 screen, notches;            // Wheel: where (pixels) and how far
+};
+
+// Sees every input from outside the game as it is handled, with the step whose input phase
+// it belongs to: events handed in between steps count for the next one. What the game does
+// with them (a pointer pressing a button, a click handler) is not input of its own and is
+// not seen. A replay's recorder is one.
+class InputTap {
+ public:
+  virtual ~InputTap() = default;
+  virtual void OnInput(uint64_t step, const InputEvent& event) = 0;
+  // The start of every step, before its input phase.
+  virtual void OnStep(uint64_t /*step*/) {}
+};
+
 // One running game: the loaded scene and the persistent objects, the clock, the random
 // generator, resources and services. No globals, so several games can live in one process.
 //
 // One step (Step()) runs, in this order:
 //   1. Awake and Start of behaviours that have not had them (made since the last pass)
-//   2. queued input events (pointers, keys), then Start of what they made
+//   2. calls handed to the main thread (Post), in the order they came; then queued input
+//      events (pointers, keys), then Start of what they made
 //   3. contacts: particle effects move and report hits, then trigger areas enter/stay/exit
 //   4. Awake and Start of what the contacts made, then Update of every active behaviour,
 //      in hierarchy order (persistent objects first)
@@ -98,7 +125,7 @@ class Game {
     for (int i = 0; i < n; ++i) Step();
   }
 
-  // Input
+  // Input. Everything here that comes from outside the game reaches the input tap.
   void QueuePointer(PointerEvent e) { pointerQueue_.push_back(e); }
   void DispatchPointer(const PointerEvent& e);
   // Presses or releases a button as a pointer would (keys bound to on-screen controls use
@@ -109,6 +136,9 @@ class Game {
   // this way.
   bool TouchButton(Button& button, int pointer);
   void ReleaseButton(int pointer);
+  // The one observer of outside input (nullptr: none); owned by the caller.
+  void SetInputTap(InputTap* tap) { inputTap_ = tap; }
+  InputTap* inputTap() const { return inputTap_; }
   // The button that would take a touch at this screen point, if any.
   Button* ButtonAt(Vec2 screen) const;
   // The drag target (a scroll view) that would take a drag or a wheel turn at this point.
@@ -117,13 +147,19 @@ class Game {
   void DispatchWheel(Vec2 screen, Vec2 notches);
   // Whether the pointer went down on a drag target and has moved beyond its threshold.
   bool Dragging(int pointer) const;
-  void QueueKey(std::string key, bool down) { keyQueue_.emplace_back(std::move(key), down); }
+  void QueueKey(std::string key, bool down);
   bool KeyHeld(std::string_view key) const { return keysHeld_.count(std::string(key)) > 0; }
   bool KeyPressedThisStep(std::string_view key) const {
     return keysPressed_.count(std::string(key)) > 0;
   }
   // Application sent to the background (true) or back (false).
   void NotifyPause(bool paused);
+
+  // Hands a call to the main thread: it runs at the start of the next step, before that
+  // step's input, after every call posted before it. Safe from any thread; a call posted by
+  // a posted call runs a step later. Calls still waiting when the game ends never run.
+  void Post(std::function<void()> call);
+  size_t postedCalls() const;
 
   // Screen, in pixels (the window, or the virtual screen headless).
   Vec2 screenSize() const { return screenSize_; }
@@ -136,6 +172,9 @@ class Game {
 
   Random& random() { return random_; }
   uint64_t seed() const { return seed_; }
+  // Both generators (the game's and the particles' own) start again from `seed`, as they do
+  // when the game is made: a replay's start.
+  void Reseed(uint64_t seed);
   Resources& resources() { return resources_; }
   Services& services() { return services_; }
   Log& log() { return *services_.log; }
@@ -179,7 +218,14 @@ class Game {
     bool dragging = false;
   };
 
+  void RunPosted();
   void ProcessInput();
+  // Whether an input call comes from outside the game: not from within a step nor from what
+  // another input set off.
+  bool OutsideInput() const { return !inStep_ && !handlingInput_; }
+  void Tap(const InputEvent& e) const;
+  void DispatchPointerNow(const PointerEvent& e);
+  void ReleaseButtonNow(int pointer);
   // Awake and Start of the behaviours that have not had them, when any may be waiting.
   void StartPending();
   void CollectBehaviours();
@@ -189,6 +235,8 @@ class Game {
   void MoveGesture(int pointer, Vec2 screen);
   void CancelPress(int pointer, Vec2 screen);  // the button goes up without a click
   bool Press(Button& button, int pointer, Vec2 screen);
+  // A press from outside at a point: the input tap sees it (as the press of its button).
+  bool PressAsInput(Button& button, int pointer, Vec2 screen);
   static void SetEvent(Button& button, int pointer, Vec2 screen, bool dragged);
   static Vec2 CentreOf(const Button& button);
   void RunContacts();
@@ -222,6 +270,8 @@ class Game {
   std::vector<std::unique_ptr<Scheduled>> routines_;
   Scheduled* running_ = nullptr;
   bool inStep_ = false;
+  bool handlingInput_ = false;  // an outside input is being handled
+  InputTap* inputTap_ = nullptr;
   bool building_ = false;
   bool unstarted_ = false;  // a behaviour may be waiting for Awake or Start
 
@@ -233,6 +283,8 @@ class Game {
   std::vector<TriggerArea*> stepAreas_;
   std::vector<ParticleEffect*> stepEffects_;
   std::vector<Behaviour*> stepBehaviours_;
+  mutable std::mutex postedMutex_;
+  std::vector<std::function<void()>> posted_;
   std::vector<PointerEvent> pointerQueue_;
   std::map<int, Button*> pressedBy_;  // pointer id -> button it went down on
   std::map<int, Gesture> gestures_;   // pointer id -> drag target it went down on

@@ -1,9 +1,24 @@
 #pragma once
 
-#include <coroutine>
 #include <exception>
 #include <functional>
 #include <utility>
+
+// The libc++ of the browser build has coroutines only under
+// std::experimental; the compiler's support is the same.
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace mikiri::coro {
+using std::coroutine_handle;
+using std::suspend_always;
+}  // namespace mikiri::coro
+#else
+#include <experimental/coroutine>
+namespace mikiri::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace mikiri::coro
+#endif
 
 namespace mikiri {
 
@@ -26,14 +41,14 @@ class Routine {
     std::function<bool()> until;  // wait until this holds, checked once per step
 
     Routine get_return_object() {
-      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+      return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
     }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() { std::terminate(); }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : handle_(h) {}
@@ -61,6 +76,7 @@ class Routine {
 };
 
 // Waits a number of seconds of scaled game time.
+// (Constructors rather than aggregates: clang 14 has no parenthesised aggregate init.)
 struct Seconds {
   // A constructor rather than an aggregate, so `Seconds(0.2f)` builds with every compiler.
   explicit Seconds(float s) : seconds(s) {}

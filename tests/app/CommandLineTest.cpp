@@ -11,41 +11,11 @@
 #include <string>
 
 #include "platform/Storage.h"
+#include "support/RunMikiri.h"
 #include "support/TempDir.h"
 
 namespace mikiri {
 namespace {
-
-struct RunResult {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-// Runs the program with the given arguments (and standard input), standard error kept apart.
-RunResult Mikiri(const std::string& args, const std::string& input = "") {
-  test::TempDir scratch;
-  const std::string in = scratch.file("in");
-  if (FILE* f = std::fopen(in.c_str(), "w")) {
-    std::fputs(input.c_str(), f);
-    std::fclose(f);
-  }
-  const std::string cmd =
-      std::string(MIKIRI_BINARY) + " " + args + " < " + in + " 2>" + scratch.file("err");
-  RunResult r{-1, {}, {}};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  const int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream err(scratch.file("err"));
-  std::ostringstream text;
-  text << err.rdbuf();
-  r.err = text.str();
-  return r;
-}
 
 TEST(CommandLine, BadOptionsExitWithTwo) {
   test::TempDir dir;
@@ -86,6 +56,40 @@ TEST(CommandLine, AutomationAnswersOneLinePerCommand) {
             "error at line 1, column 2: syntax error while parsing value - invalid literal; last "
             "read: 'no'\"}\n"
             "{\"ok\":true}\n");
+}
+
+// The program runs with the local ads service: its banner loads after the settings' delay,
+// and --offline (or the settings' adsOffline) starts with the network unreachable.
+TEST(CommandLine, TheProgramServesAdvertsAndOfflineCutsTheNetwork) {
+  struct Case {
+    const char* args;
+    const char* settings;
+    bool online;
+  };
+  const Case cases[] = {{"", "{}", true},
+                        {"--offline", "{}", false},
+                        {"", R"({"adsOffline":true})", false},
+                        {"", R"({"adsFillRate":0})", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.args) + " " + c.settings);
+    test::TempDir dir;
+    std::ofstream(dir.file("settings.json")) << c.settings;
+    const RunResult r = Mikiri(
+        std::string("--headless --automation --seed 1 ") + c.args + " --data-dir " + dir.str(),
+        "{\"cmd\":\"wait\",\"seconds\":2.5}\n{\"cmd\":\"ads\"}\n{\"cmd\":\"quit\"}\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string answer = r.out.substr(r.out.find('\n') + 1);
+    const bool filled =
+        c.online && std::string(c.settings).find("adsFillRate") == std::string::npos;
+    EXPECT_NE(
+        answer.find(std::string("\"network\":{\"reachable\":") + (c.online ? "true" : "false")),
+        std::string::npos)
+        << answer;
+    EXPECT_NE(answer.find(std::string("\"banner\":{\"state\":\"") +
+                          (filled ? "loaded\",\"shown\":true" : "none\",\"shown\":false")),
+              std::string::npos)
+        << answer;
+  }
 }
 
 TEST(CommandLine, ASecondGameOnTheSameDataDirectoryStops) {

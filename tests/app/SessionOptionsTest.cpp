@@ -8,6 +8,7 @@
 #include "app/AssetDir.h"
 #include "app/Session.h"
 #include "data/SaveJson.h"
+#include "data/SaveSlots.h"
 #include "support/TempDir.h"
 
 namespace mikiri {
@@ -41,7 +42,7 @@ TEST(SessionOptions, TheSavesGoToTheStorageGiven) {
     Session session(o);
     EXPECT_EQ(&session.storage(), &memory);
     auto& save = *session.game().FindWithTag("data")->GetComponent<SaveJson>();
-    save.SaveDataClass.SaveDataValue[41] = 1234;
+    save.SaveDataClass.SaveDataValue[kGoldSlot] = 1234;
     save.Save(save.SaveDataClass);
   }
   EXPECT_TRUE(memory.files.count("/memory/savedata.json"));
@@ -50,7 +51,7 @@ TEST(SessionOptions, TheSavesGoToTheStorageGiven) {
   // A second session on the same storage reads what the first one kept.
   Session again(o);
   auto& save = *again.game().FindWithTag("data")->GetComponent<SaveJson>();
-  EXPECT_EQ(save.SaveDataClass.SaveDataValue[41], 1234);
+  EXPECT_EQ(save.SaveDataClass.SaveDataValue[kGoldSlot], 1234);
 }
 
 TEST(SessionOptions, TheAssetTreeIsGivenOrFoundBesideTheProgram) {

@@ -21,7 +21,7 @@ const std::map<std::string, std::set<std::string>>& FolderRules() {
     r["platform"] = {"platform"};
     r["platform/sdl"] = {"platform", "platform/sdl"};
     r["data"] = {"data", "platform"};
-    r["title"] = {"title", "data", "platform"};
+    r["title"] = {"title", "ads", "data", "platform"};
     r["ads"] = {"ads", "data", "platform"};
     for (const char* side : {"battle", "player", "enemy"}) {
       r[side] = kBelowTheFight;
@@ -33,6 +33,8 @@ const std::map<std::string, std::set<std::string>>& FolderRules() {
     r["scenes"].insert({"battle", "player", "enemy", "map", "scenes"});
     r["app"] = r["scenes"];
     r["app"].insert({"app", "platform/sdl"});
+    r["platform/web"] = r["app"];
+    r["platform/web"].insert("platform/web");
     return r;
   }();
   return rules;

@@ -63,6 +63,9 @@ class NativeLoop::Window {
   void Screenshot(const std::string& file);
   void StartSound();
   void ReportTiming() const;
+  bool playback() const { return static_cast<bool>(options_.beforeStep); }
+  bool PlaybackKey(SDL_Keycode key);
+  void ShowPlaybackStatus();
 
   Game& game_;
   const NativeOptions options_;
@@ -96,6 +99,10 @@ class NativeLoop::Window {
   uint64_t startStep_ = 0;
   uint64_t screenshotSteps_ = 0;
   int frames_ = 0;
+  // Playback: speed, whether the recording is over, the title last shown.
+  int speed_ = 1;
+  bool playbackOver_ = false;
+  std::string shownTitle_;
 };
 
 NativeLoop::Window::~Window() {
@@ -135,9 +142,13 @@ bool NativeLoop::Window::Open() {
     return false;
   }
   videoStarted_ = true;
+  Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifdef __EMSCRIPTEN__
+  // The WebGL renderer would otherwise make the window again, which reads as hidden.
+  windowFlags |= SDL_WINDOW_OPENGL;
+#endif
   window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             options_.width, options_.height,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             options_.width, options_.height, windowFlags);
   if (!window_) {
     log_.Error("window: cannot open one: {}", SDL_GetError());
     return false;
@@ -172,6 +183,7 @@ bool NativeLoop::Window::Open() {
   last_ = Clock::now();
   nextFrame_ = last_;
   status_ = 0;
+  if (playback()) ShowPlaybackStatus();
   return true;
 }
 
@@ -187,13 +199,39 @@ void NativeLoop::Window::UpdateScreenSize() {
 }
 
 void NativeLoop::Window::SetBackground(bool background) {
+  if (playback()) return;  // the recording has the game's own
   if (background == background_) return;
   background_ = background;
   game_.NotifyPause(background);
 }
 
 void NativeLoop::Window::Pointer(int id, PointerEvent::Type type, Vec2 screen) {
-  game_.DispatchPointer({id, type, screen});
+  if (!playback()) game_.DispatchPointer({id, type, screen});
+}
+
+// The keys of a playback; true when the key was one of them.
+bool NativeLoop::Window::PlaybackKey(SDL_Keycode key) {
+  if (key == SDLK_F9) {
+    frozen_ = !frozen_;
+  } else if (key == SDLK_F10) {
+    if (frozen_) ++pendingSteps_;
+  } else if (key == SDLK_F7) {
+    speed_ = speed_ >= 4 ? 1 : speed_ * 2;
+  } else {
+    return false;
+  }
+  ShowPlaybackStatus();
+  return true;
+}
+
+void NativeLoop::Window::ShowPlaybackStatus() {
+  std::string title = options_.title + " — ";
+  if (options_.status) title += options_.status() + "  ";
+  title += playbackOver_ ? "(the end)" : frozen_ ? "(paused: F9 plays, F10 steps)" : "";
+  if (!playbackOver_ && !frozen_) title += std::to_string(speed_) + "× (F7 faster, F9 pause)";
+  if (title == shownTitle_) return;
+  shownTitle_ = title;
+  SDL_SetWindowTitle(window_, title.c_str());
 }
 
 void NativeLoop::Window::HandleKey(const SDL_KeyboardEvent& e) {
@@ -211,6 +249,10 @@ void NativeLoop::Window::HandleKey(const SDL_KeyboardEvent& e) {
         options_.screenshotDir.empty() ? fs::current_path() : fs::path(options_.screenshotDir);
     Screenshot((dir / TimestampedName(options_.screenshotPrefix)).string());
     return;
+  }
+  if (playback()) {
+    if (down) PlaybackKey(key);
+    return;  // the recording has the game's keys
   }
 #ifndef NDEBUG
   if (down && key == SDLK_F9) {
@@ -298,7 +340,7 @@ void NativeLoop::Window::HandleEvents() {
                  static_cast<float>(e.motion.y) * pixelsPerWindowUnit_.y});
         break;
       case SDL_MOUSEWHEEL: {
-        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        if (e.wheel.which == SDL_TOUCH_MOUSEID || playback()) break;
         const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
         game_.DispatchWheel({static_cast<float>(e.wheel.mouseX) * pixelsPerWindowUnit_.x,
                              static_cast<float>(e.wheel.mouseY) * pixelsPerWindowUnit_.y},
@@ -378,15 +420,30 @@ bool NativeLoop::Window::Frame() {
       pendingSteps_ = 0;
       accumulator_ = 0;
     } else {
-      accumulator_ += elapsed;
-      while (accumulator_ >= Time::kStep && steps < kMaxStepsPerFrame) {
+      accumulator_ += elapsed * speed_;
+      const int most = kMaxStepsPerFrame * speed_;
+      while (accumulator_ >= Time::kStep && steps < most) {
         accumulator_ -= Time::kStep;
         ++steps;
       }
-      if (steps == kMaxStepsPerFrame) accumulator_ = 0;
+      if (steps == most) accumulator_ = 0;
     }
   }
-  for (int i = 0; i < steps; ++i) game_.Step();
+  for (int i = 0; i < steps; ++i) {
+    if (playback()) {
+      if (playbackOver_) break;
+      if (!options_.beforeStep()) {
+        playbackOver_ = true;
+        ShowPlaybackStatus();
+        break;
+      }
+    }
+    game_.Step();
+  }
+  if (playback()) {
+    if (playbackOver_ && options_.closeAtEnd) return false;
+    if (frames_ % 15 == 0) ShowPlaybackStatus();
+  }
   if (audio_) audio_->SetMuted(options_.mute || game_.muted());
 
   if (!options_.screenshotFile.empty() && game_.time().step() - startStep_ >= screenshotSteps_) {

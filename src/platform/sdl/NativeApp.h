@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,15 @@ struct NativeOptions {
   // and print the first frame's time and the frame times to standard error.
   int exitAfterFrames = 0;
   bool reportTiming = false;
+  // Playing back a recording: the window's own input (pointers, keys, focus) does not reach
+  // the game. Before each step the loop calls `beforeStep`, which hands the game that step's
+  // input and answers whether there is a step to play; once it says no the game stands
+  // still, and the run ends there with `closeAtEnd`, else when the window is closed. In every
+  // build F9 pauses and resumes, F10 plays one step while paused and F7 goes through the
+  // speeds 1×, 2× and 4×; the window's title shows `status()` with the speed.
+  std::function<bool()> beforeStep{};
+  std::function<std::string()> status{};
+  bool closeAtEnd = false;
 };
 
 // The game in a window: fixed 1/60 s steps from an accumulator, one picture per display
