@@ -28,14 +28,16 @@ if [ -z "${MIKIRI_IN_XVFB:-}" ]; then
   MIKIRI_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
 fi
 
-# Milliseconds from start to first frame, one run.
-first_frame_ms() {
-  local start end
+# Microseconds from start to the moment the program prints "<what> unix-ns=...", one run.
+stamp_us() {
+  local what=$1 start end
+  shift
   start=$(date +%s%N)
-  end=$("$@" 2>&1 >/dev/null | sed -n 's/.*first-frame unix-ns=\([0-9]*\).*/\1/p')
-  [ -n "$end" ] || { echo "native.sh: no first frame from $*" >&2; exit 1; }
+  end=$("$@" 2>&1 >/dev/null | sed -n "s/.*$what unix-ns=\\([0-9]*\\).*/\\1/p")
+  [ -n "$end" ] || { echo "native.sh: no $what from $*" >&2; exit 1; }
   echo $(((end - start) / 1000))
 }
+first_frame_ms() { stamp_us first-frame "$@"; }
 
 median_ms() {  # microsecond figures on standard input
   sort -n | awk '{a[NR]=$1} END {m=a[int((NR+1)/2)]; printf "%.1f", m/1000}'
@@ -62,6 +64,18 @@ for mode in software default; do
     kib=$(peak_kib "${mem[@]}")
     printf '%-10s %-8s %16s %14s\n' "$mode" "$prog" "$ms" "$(awk -v k="$kib" 'BEGIN{printf "%.1f", k/1024}')"
   done
+done
+
+echo
+echo "start-up to the title's start button shown (the title shows it 1.9 s after its set-up),"
+echo "beside the floor's first frame:"
+for mode in software default; do
+  flag=""
+  [ "$mode" = software ] && flag="--software"
+  floor_ms=$(for _ in $(seq "$runs"); do first_frame_ms "$floor" "$font" $flag --frames 1; done | median_ms)
+  # shellcheck disable=SC2086
+  start_ms=$(for _ in $(seq 5); do stamp_us shown "$game" $flag --mute --until-shown StartButton; done | median_ms)
+  printf '  %-9s floor first frame %8s ms   mikiri start button %8s ms\n' "$mode" "$floor_ms" "$start_ms"
 done
 
 echo

@@ -2,12 +2,16 @@
 // (bench/native.sh), until the program's own command line runs battles natively.
 // Usage: mikiri_native_run [--software] [--frames N] [--timing] [--mute] [--vsync]
 //                          [--battle STAGE [--difficulty D] [--boss] | --map | --stress]
-//                          [--screenshot FILE --after SECONDS]
+//                          [--screenshot FILE --after SECONDS] [--until-shown NAME]
 // --battle starts that battle as the map would, --boss straight at its fifth monster (past
 // the last boss's talk); --map opens the map; --stress plays a synthetic battle-like
 // scene with art of its own (StressScene.h). Otherwise the title shows.
+// --until-shown plays until the frame in which the object of that name is first shown has been
+// presented, prints "shown unix-ns=..." to standard error at that moment, and exits.
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -25,6 +29,7 @@ int main(int argc, char** argv) {
   options.vsync = false;
   bool stress = false, boss = false, map = false;
   int battle = 0, difficulty = 1;
+  std::string untilShown;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--software") options.softwareRenderer = true;
@@ -39,6 +44,7 @@ int main(int argc, char** argv) {
     if (a == "--frames" && i + 1 < argc) options.exitAfterFrames = std::atoi(argv[++i]);
     if (a == "--screenshot" && i + 1 < argc) options.screenshotFile = argv[++i];
     if (a == "--after" && i + 1 < argc) options.screenshotAfter = std::atof(argv[++i]);
+    if (a == "--until-shown" && i + 1 < argc) untilShown = argv[++i];
   }
   namespace fs = std::filesystem;
   const fs::path scratch =
@@ -77,7 +83,27 @@ int main(int argc, char** argv) {
         game.SetTimeScale(1);
       }
     }
-    code = mikiri::RunNative(game, options);
+    if (untilShown.empty()) {
+      code = mikiri::RunNative(game, options);
+    } else {
+      mikiri::NativeLoop loop(game, options);
+      if (!loop.Open()) return 1;
+      bool shown = false;
+      while (!shown && loop.Frame()) {
+        mikiri::SceneObject* o = game.Find(untilShown, false);
+        shown = o && o->activeInHierarchy();
+        if (shown) {
+          const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+          std::fprintf(stderr, "shown unix-ns=%lld\n", static_cast<long long>(ns));
+        } else {
+          loop.WaitForNextFrame();
+        }
+      }
+      code = loop.Close();
+      if (!shown) code = 1;
+    }
   }
   std::error_code ec;
   fs::remove_all(scratch, ec);

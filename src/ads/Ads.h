@@ -21,8 +21,12 @@ class Ads : public Behaviour {
   static constexpr int32_t kExitToMap = 1;
   static constexpr int32_t kExitFightAgain = 2;
   static constexpr int32_t kExitNextFloor = 3;
-  // Reward types 1 to 5 are the map's (experience, daia, advert removal, double experience,
-  // double gold); 6 heals in battle.
+  // Reward types: 1 to 5 the map's, 6 the battle's heal.
+  static constexpr int32_t kRewardExp = 1;        // experience to the next level
+  static constexpr int32_t kRewardDaia = 2;       // 3 daia
+  static constexpr int32_t kRewardAdRemoval = 3;  // one more advert-removal video watched
+  static constexpr int32_t kRewardExpBoost = 4;   // double experience in the next battle
+  static constexpr int32_t kRewardGoldBoost = 5;  // double gold in the next battle
   static constexpr int32_t kRewardHeal = 6;
 
   bool AdMovieLoaded = false;    // a rewarded video is loaded and can be shown now

@@ -17,7 +17,10 @@ const char* PanelShown(const MDisplay& m) {
     SceneObject* object;
     const char* name;
   };
-  const Panel panels[] = {{m.SkillDescPanelBackButton, "SkillDescPanel"},
+  const Panel panels[] = {{m.GachaPanelYN, "GachaPanelYN"},
+                          {m.ProbabllityBackButton, "ProbabillityPanel"},
+                          {m.TalkingPanel, "TalkingPanel"},
+                          {m.SkillDescPanelBackButton, "SkillDescPanel"},
                           {m.InfTowerBackButton, "InfTowerPanel"},
                           {m.DifficultyPanelBackButton, "DifficultyPanel"},
                           {m.SkillViewArea, "SkillViewArea"},

@@ -5,25 +5,51 @@
 #include <cstdint>
 #include <utility>
 
+#include "ads/HouseAdverts.h"
+#include "app/AdsState.h"
 #include "app/AssetDir.h"
 #include "app/BattleState.h"
 #include "app/MapState.h"
 #include "app/ScriptedPlayer.h"
 #include "app/Settings.h"
+#include "app/TitleState.h"
 #include "scenes/Scenes.h"
 
 namespace mikiri {
 
+namespace {
+
+Settings Offline(Settings s, bool offline) {
+  if (offline) s.adsOffline = true;
+  return s;
+}
+
+std::unique_ptr<LocalAds> MakeAds(bool wanted, const Settings& s, uint64_t seed) {
+  if (!wanted) return nullptr;
+  LocalAdsOptions o;
+  o.fillRate = s.adsFillRate;
+  o.loadSeconds = s.adsLoadSeconds;
+  o.videoSeconds = s.adsVideoSeconds;
+  o.seed = seed ^ 0xad5ad5ad5ad5ad5bull;  // its own stream: adverts never shift the game's draws
+  return std::make_unique<LocalAds>(o, HouseAdverts(s.storePageUrl));
+}
+
+}  // namespace
+
 Session::Session(SessionOptions options)
     : ownStorage_(options.storage ? nullptr : std::make_unique<FileStorage>(options.dataDir)),
       storage_(options.storage ? options.storage : ownStorage_.get()),
-      settings_(options.settings ? *options.settings
-                                 : LoadSettings(storage_->Dir() + "/settings.json", log_)),
+      settings_(Offline(options.settings ? *options.settings
+                                         : LoadSettings(storage_->Dir() + "/settings.json", log_),
+                        options.offline)),
+      ads_(MakeAds(options.ads, settings_, options.seed)),
       game_(options.seed,
             Services{storage_, &log_, options.audio ? options.audio : &audio_, &network_, &urls_,
-                     &settings_},
+                     &settings_, ads_.get()},
             options.assetDir.empty() ? FindAssetDir() : options.assetDir),
       driver_(game_) {
+  network_.reachable = !settings_.adsOffline;
+  if (ads_) ads_->Attach(game_);
   if (ownStorage_ && !ownStorage_->DirError().empty())
     log_.Error("data directory {} is not usable: {}", ownStorage_->Dir(), ownStorage_->DirError());
   // Sound plays since the last call, for checking sound schedules.
@@ -35,6 +61,9 @@ Session::Session(SessionOptions options)
   });
   AddBattleStateSections(driver_);
   AddMapStateSection(driver_);
+  AddAdsCommand(driver_, ads_.get(), network_);
+  AddTitleStateSection(driver_);
+  AddGachaStateSection(driver_);
   if (options.screenshot) {
     driver_.AddCommand("screenshot", [this, shot = options.screenshot](const auto& c) {
       auto file = c.find("file");

@@ -11,6 +11,7 @@
 #include "app/ScriptedPlayer.h"
 #include "platform/Audio.h"
 #include "platform/Game.h"
+#include "platform/LocalAds.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/Storage.h"
@@ -32,6 +33,12 @@ struct SessionOptions {
   // Saves the current frame as a PNG (the native renderer provides it); empty: no
   // "screenshot" command.
   std::function<bool(Game&, const std::string& file, std::string& error)> screenshot{};
+  // The local ads service (banner, interstitials, rewarded videos, the ad manager on the
+  // persistent object); off, the game has no adverts and no videos, and every battle exit
+  // leaves at once.
+  bool ads = false;
+  // The network unreachable from the start, whatever the settings say (--offline).
+  bool offline = false;
 };
 
 // One game with its services, booted into the title scene. The program, the tests and the
@@ -47,6 +54,7 @@ class Session {
   UrlOpener& urls() { return urls_; }
   Network& network() { return network_; }
   const Settings& settings() const { return settings_; }
+  LocalAds* ads() { return ads_.get(); }  // none when the session was made without adverts
   AutomationDriver& driver() { return driver_; }
 
   // Recording a replay to a file (--record, the automation's "record"), one at a time: the
@@ -72,6 +80,7 @@ class Session {
   Network network_;
   UrlOpener urls_;
   Settings settings_;
+  std::unique_ptr<LocalAds> ads_;  // outlives the game, whose objects it draws on
   Game game_;
   AutomationDriver driver_;
   ScriptedPlayer bot_{game_};

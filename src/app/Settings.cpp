@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <filesystem>
 #include <utility>
 
 #include "platform/Log.h"
@@ -50,6 +52,35 @@ Settings LoadSettings(const std::string& file, Log& log) {
       s.*field = it->get<std::string>();
     else
       log.Warn("settings: {} must be a string; kept the built-in value", key);
+  }
+  // The local ads service's knobs, each within its range.
+  struct Number {
+    const char* key;
+    double Settings::*field;
+    double low, high;
+    bool lowIncluded;
+  };
+  const Number numbers[] = {
+      {"adsFillRate", &Settings::adsFillRate, 0, 1, true},
+      {"adsLoadSeconds", &Settings::adsLoadSeconds, 0, 3600, true},
+      {"adsVideoSeconds", &Settings::adsVideoSeconds, 0, 3600, false},
+  };
+  for (const Number& n : numbers) {
+    auto it = j.find(n.key);
+    if (it == j.end()) continue;
+    const bool number = it->is_number();
+    const double v = number ? it->get<double>() : 0;
+    if (number && std::isfinite(v) && (n.lowIncluded ? v >= n.low : v > n.low) && v <= n.high)
+      s.*n.field = v;
+    else
+      log.Warn("settings: {} must be a number from {} to {}{}; kept {}", n.key, n.low, n.high,
+               n.lowIncluded ? "" : " (not 0)", s.*n.field);
+  }
+  if (auto it = j.find("adsOffline"); it != j.end()) {
+    if (it->is_boolean())
+      s.adsOffline = it->get<bool>();
+    else
+      log.Warn("settings: adsOffline must be true or false; kept {}", s.adsOffline);
   }
   // A font named from the settings' own folder.
   if (!s.fontFile.empty() && std::filesystem::path(s.fontFile).is_relative())

@@ -61,6 +61,7 @@ struct Options {
   int difficulty = 1;
   int floor = 0;
   bool mute = false;
+  bool offline = false;
   bool software = false;
   std::string screenshot;
   double after = 0;
@@ -144,6 +145,18 @@ void FinishRecording(mikiri::Session& session) {
 // Plays a replay: headless to its end, or in the window. Prints the digest of the state it
 // ends in; 1 when it is not `check`, 2 for a replay that cannot be played, 3 when the data
 // directory is in use.
+#if MIKIRI_NATIVE
+// In a window, the sound device, with the sounds of the art directory; none headless.
+std::unique_ptr<mikiri::AudioDevice> OpenSound(const Options& opt, mikiri::SessionOptions& so) {
+  std::unique_ptr<mikiri::AudioDevice> sound;
+  mikiri::Log bootLog;
+  if (!opt.headless)
+    sound = mikiri::MakeNativeAudio(bootLog, opt.mute, mikiri::LoadSoundBank(so.assetDir, bootLog));
+  so.audio = sound.get();
+  return sound;
+}
+#endif
+
 int PlayReplay(const Options& opt, bool dataDirGiven) {
   const mikiri::ReplayRead read = mikiri::ReadReplayFile(opt.replay);
   if (!read.ok()) {
@@ -182,11 +195,7 @@ int PlayReplay(const Options& opt, bool dataDirGiven) {
   mikiri::SessionOptions so{dir, replay.header.seed};
   so.assetDir = opt.assetDir.empty() ? mikiri::FindAssetDir() : opt.assetDir;
 #if MIKIRI_NATIVE
-  std::unique_ptr<mikiri::AudioDevice> sound;
-  mikiri::Log bootLog;
-  if (!opt.headless)
-    sound = mikiri::MakeNativeAudio(bootLog, opt.mute, mikiri::LoadSoundBank(so.assetDir, bootLog));
-  so.audio = sound.get();
+  const auto sound = OpenSound(opt, so);
 #endif
   mikiri::Session session(so);
   if (std::string why = mikiri::BeginReplay(session.game(), replay.header); !why.empty()) {
@@ -263,6 +272,9 @@ int main(int argc, char** argv) {
       ->needs(battle)
       ->check(CLI::PositiveNumber);
   app.add_flag("--mute", opt.mute, "No sound");
+  app.add_flag("--offline", opt.offline,
+               "Start with the network unreachable: no advert loads until it is back (the "
+               "settings' adsOffline)");
   app.add_flag("--software", opt.software, "Draw with the CPU only (no graphics acceleration)");
   auto* shot = app.add_option("--screenshot", opt.screenshot,
                               "Save the frame as a PNG after --after seconds, then exit "
@@ -337,27 +349,22 @@ int main(int argc, char** argv) {
 
   // The window plays with sound from the first scene; headless only records what plays.
   mikiri::SessionOptions so{opt.dataDir, opt.seed};
+  so.ads = true;
+  so.offline = opt.offline;
   so.assetDir = opt.assetDir.empty() ? mikiri::FindAssetDir() : opt.assetDir;
 #if MIKIRI_NATIVE
-  std::unique_ptr<mikiri::AudioDevice> sound;
-  mikiri::Log bootLog;
-  if (!opt.headless)
-    sound = mikiri::MakeNativeAudio(bootLog, opt.mute, mikiri::LoadSoundBank(so.assetDir, bootLog));
-
-  so.audio = sound.get();
+  const auto sound = OpenSound(opt, so);
   so.screenshot = [](mikiri::Game& game, const std::string& file, std::string& error) {
     return mikiri::SaveScreenshot(game, file, error);
   };
 #endif
   mikiri::Session session(so);
-  // Until the title can be played, the game opens on the map; --battle goes straight to a
-  // battle. A plain headless run only reports on the save. The same start, recorded or not,
-  // so that a seed gives one game either way.
+  // The game opens on the title; --battle goes straight to a battle. A plain headless run
+  // only reports on the save. The same start, recorded or not, so that a seed gives one game
+  // either way.
   mikiri::ReplayStart start;
   if (startBattle) {
     start = {true, "Battle", opt.battle, opt.difficulty, opt.floor};
-  } else if (!opt.headless || opt.automation || !opt.screenshot.empty()) {
-    start.scene = "Map";
   }
   if (!opt.record.empty()) {
     mikiri::InstallReplayCrashHandler();

@@ -1,5 +1,6 @@
 #include "map/MDisplay.h"
 
+#include <limits>
 #include <string>
 
 #include "ads/Ads.h"
@@ -9,6 +10,7 @@
 #include "data/SaveSlots.h"
 #include "data/Skills.h"
 #include "map/BSkillDisp.h"
+#include "map/MGacha.h"
 #include "map/MapRules.h"
 #include "platform/Audio.h"
 #include "platform/Bind.h"
@@ -43,6 +45,12 @@ std::string NameOf(int32_t id) {
   return e ? e->SkillName : std::string();
 }
 
+// A currency or the experience with more added, held at the largest 32-bit value.
+int32_t Plus(int32_t value, int64_t more) {
+  return static_cast<int32_t>(
+      std::min<int64_t>(int64_t{value} + more, std::numeric_limits<int32_t>::max()));
+}
+
 template <class T>
 T* ComponentOf(SceneObject* o) {
   return o ? o->GetComponent<T>() : nullptr;
@@ -60,7 +68,10 @@ void MDisplay::Awake() {
   SaveJsonScript = bind.Require<SaveJson>(DataObject);
   LoadScript = bind.Require<Load>(DataObject);
   AdManagerScript = bind.Optional<Ads>(DataObject);
-  if (AdManagerScript) AdManagerScript->RequestBanner();
+  if (AdManagerScript) {
+    if (SaveJsonScript) RegisterAdCalls();
+    AdManagerScript->RequestBanner();
+  }
   // A battle may have been left with time standing (a talk, the pause): the map runs.
   game().SetTimeScale(1);
   if (!SaveJsonScript) return;
@@ -157,16 +168,18 @@ void MDisplay::Awake() {
   MPEXPTx = bind.Require<Text>(MoviePanel, "EXPTx");
   MPAdEndTx = bind.Require<Text>(MoviePanel, "GoldTx");
   GachaEffect = bind.RequireTag("GachaEffect");
+  BindGacha(bind);
   if (Town && !Town->isPlaying()) Town->Play();
 
   // 4. Status texts.
   LevelTextWrite();
   CurrencyTextWrite();
 
-  // 5. The video box, the gacha's resting stage and the slot names.
+  // 5. The video box and its counter text, the gacha's resting stage and the slot names.
   const bool video = adMovieLoaded();
   Show(MovieBox, video);
   Show(OnpuObjMovie, video);
+  AdEndTextWrite();
   if (GachaEffect) {
     for (const char* name :
          {"Sishosl", "Sishore", "Sishobo", "Advance", "bikkuri", "onpu", "inspiration"})
@@ -252,10 +265,7 @@ void MDisplay::SkillBuy() {
   AllDispOff();
   Show(SkillBuyPanel, true);
   Show(DownButton, true);
-  // The purse on the gacha panel.
-  const auto& v = SaveJsonScript->SaveDataClass.SaveDataValue;
-  SetText(ComponentOf<Text>(SkillBuyPanel->Find("MyGoldTx")), std::to_string(v[kGoldSlot]));
-  SetText(ComponentOf<Text>(SkillBuyPanel->Find("MyDaiaTx")), std::to_string(v[kDaiaSlot]));
+  if (MGachaScript) MGachaScript->SkillBuyDispMGacha();
 }
 
 void MDisplay::InfTowerDisp() {
@@ -511,6 +521,9 @@ void MDisplay::BuffViewAreaOff() {
 
 void MDisplay::InfTowerSelectButton() {
   Show(InfTowerBackButton, true);
+  // The boosts before a tower battle are offered as on the difficulty panel: while a video is
+  // ready.
+  Show(IBeforeBattleMoviePanel, adMovieLoaded());
 }
 
 void MDisplay::InfTowerEnterY() {
@@ -527,6 +540,115 @@ void MDisplay::InfTowerEnterY() {
 
 void MDisplay::InfTowerEnterN() {
   Show(InfTowerBackButton, false);
+}
+
+// ---- videos ----
+
+void MDisplay::RegisterAdCalls() {
+  Ads& ads = *AdManagerScript;
+  ads.OnRewarded(Ads::kRewardExp, *this, [this] { MovieEXP(); });
+  ads.OnRewarded(Ads::kRewardDaia, *this, [this] { MovieDaia(); });
+  ads.OnRewarded(Ads::kRewardAdRemoval, *this, [this] { AdRemovalRewarded(); });
+  ads.OnRewarded(Ads::kRewardExpBoost, *this, [this] { BeforeBattleMovieExpUp(); });
+  ads.OnRewarded(Ads::kRewardGoldBoost, *this, [this] { BeforeBattleMovieGoldUp(); });
+}
+
+void MDisplay::MoviePanelDisp() {
+  AllDispOff();
+  StageDisp();  // the panel opens over the stage selection
+  SetText(MPEXPTx, "EXP : " + std::to_string(NextLvExp < 1 ? 1 : static_cast<int64_t>(NextLvExp)));
+  AdEndTextWrite();
+  Show(MoviePanel, true);
+}
+
+void MDisplay::AdEndTextWrite() {
+  if (!MPAdEndTx || !SaveJsonScript) return;
+  const int32_t ad = SaveJsonScript->SaveDataClassVer1.Ad;
+  SetText(MPAdEndTx, "あと" + std::to_string(int64_t{kAdsRemovedAt} - ad) +
+                         "回見ると戦闘終了後\nと下の広告がなくなります");
+  MPAdEndTx->object().SetActive(ad < kAdsRemovedAt);
+}
+
+void MDisplay::MovieBoxOff() {
+  AllDispOff();
+  StageDisp();
+  Show(MovieBox, false);
+  Show(OnpuObjMovie, false);
+}
+
+void MDisplay::MoviePreparation(int32_t rewardType) {
+  if (!AdManagerScript) return;
+  AdManagerScript->RewardType = rewardType;
+  AdManagerScript->AdMoviePlay();
+}
+
+void MDisplay::MoviePreparation1() {
+  MoviePreparation(Ads::kRewardExp);
+}
+
+void MDisplay::MoviePreparation2() {
+  MoviePreparation(Ads::kRewardDaia);
+}
+
+void MDisplay::MoviePreparation3() {
+  MoviePreparation(Ads::kRewardAdRemoval);
+}
+
+void MDisplay::MoviePreparation4() {
+  MoviePreparation(Ads::kRewardExpBoost);
+}
+
+void MDisplay::MoviePreparation5() {
+  MoviePreparation(Ads::kRewardGoldBoost);
+}
+
+void MDisplay::MovieEXP() {
+  int32_t& exp = SaveJsonScript->SaveDataClass.SaveDataValue[kExpSlot];
+  // Always enough for the next level: one point more than the whole part still missing.
+  exp = Plus(exp, NextLvExp < 1 ? 1 : static_cast<int64_t>(NextLvExp) + 1);
+  LevelTextWrite();
+  CurrencyTextWrite();
+  if (Shakin1) Shakin1->PlayOneShot();
+  StageDisp();
+  SaveJsonScript->Save(SaveJsonScript->SaveDataClass);
+}
+
+void MDisplay::MovieDaia() {
+  int32_t& daia = SaveJsonScript->SaveDataClass.SaveDataValue[kDaiaSlot];
+  daia = Plus(daia, 3);
+  if (Shakin1) Shakin1->PlayOneShot();
+  CurrencyTextWrite();
+  StageDisp();
+  SaveJsonScript->Save(SaveJsonScript->SaveDataClass);
+}
+
+void MDisplay::MovieGold() {
+  int32_t& gold = SaveJsonScript->SaveDataClass.SaveDataValue[kGoldSlot];
+  gold = Plus(gold, 500);
+  if (Shakin1) Shakin1->PlayOneShot();
+  CurrencyTextWrite();
+  StageDisp();
+  SaveJsonScript->Save(SaveJsonScript->SaveDataClass);
+}
+
+void MDisplay::BeforeBattleMovieExpUp() {
+  SaveJsonScript->MovieExpUp = 2;
+  if (Shakin1) Shakin1->PlayOneShot();
+  Show(BeforeBattleMoviePanel, false);
+  Show(IBeforeBattleMoviePanel, false);
+}
+
+void MDisplay::BeforeBattleMovieGoldUp() {
+  SaveJsonScript->MovieGoldUp = 2;
+  if (Shakin1) Shakin1->PlayOneShot();
+  Show(BeforeBattleMoviePanel, false);
+  Show(IBeforeBattleMoviePanel, false);
+}
+
+void MDisplay::AdRemovalRewarded() {
+  // The ad manager has counted the video and written the second file.
+  if (Shakin1) Shakin1->PlayOneShot();
+  StageDisp();
 }
 
 }  // namespace mikiri

@@ -9,6 +9,9 @@
 namespace mikiri {
 
 class AudioSource;
+class Bind;
+class MGacha;
+class ParticleEffect;
 class Ads;
 class BSkillDisp;
 class Image;
@@ -142,6 +145,27 @@ class MDisplay : public Behaviour {
   Text* MPAdEndTx = nullptr;
   SceneObject* GachaEffect = nullptr;
 
+  // The gacha (MDisplayGacha.cpp): the confirmation, the effect on the gacha stage and the
+  // probability panels; the purchase itself is MGacha's.
+  MGacha* MGachaScript = nullptr;
+  int32_t GachaNo = 0;    // purchase awaiting confirmation: 1 normal, 2 ten-draw, 3 luxury
+  int32_t GachaRare = 0;  // the effect to play: 0 none yet, 1 normal, 2 rare, 3 super rare
+  Vec3 NowStagePosition;  // where the camera goes back to after the effect
+  // The master's resting pose and his three answers, the training scenery, the markers.
+  SceneObject* Sishosa = nullptr;
+  SceneObject* Sishosl = nullptr;
+  SceneObject* Sishore = nullptr;
+  SceneObject* Sishobo = nullptr;
+  SceneObject* AdvanceMap = nullptr;
+  SceneObject* Bikkuri = nullptr;
+  SceneObject* Onpu = nullptr;
+  SceneObject* Inspiration = nullptr;
+  ParticleEffect* Smoke1 = nullptr;
+  ParticleEffect* Smoke2 = nullptr;
+  ParticleEffect* Smoke3 = nullptr;
+  ParticleEffect* Smoke4 = nullptr;
+  ParticleEffect* Slash = nullptr;
+
   void Awake() override;
   void Update(float dt) override;
 
@@ -185,10 +209,46 @@ class MDisplay : public Behaviour {
   void SkillViewAreaOff();
   void BuffViewAreaOff();
 
+  // Videos: the video box opens the video panel; its three videos and the two boosts before
+  // a battle set their reward type (1 to 5) and play; the ad manager pays a video watched to
+  // the end through what Awake registered with it.
+  void MoviePanelDisp();
+  void MovieBoxOff();
+  void MoviePreparation1();  // experience to the next level
+  void MoviePreparation2();  // 3 daia
+  void MoviePreparation3();  // one more advert-removal video
+  void MoviePreparation4();  // double experience in the next battle
+  void MoviePreparation5();  // double gold in the next battle
+  void MovieEXP();
+  void MovieDaia();
+  void MovieGold();  // 500 gold: no video pays it
+  void BeforeBattleMovieExpUp();
+  void BeforeBattleMovieGoldUp();
+  void AdRemovalRewarded();  // the map's part of an advert-removal video: sound, stage selection
+  void AdEndTextWrite();     // how many removal videos are left, hidden once none are
+
   // Tower.
   void InfTowerSelectButton();
   void InfTowerEnterY();
   void InfTowerEnterN();
+
+  // Gacha: the three draw buttons open the confirmation; its no closes it.
+  void GachaYNN();
+  void GachaYNTenN();
+  void GachaYNL();
+  void GachaPanelYNOff();
+  // After a purchase: the camera to the gacha stage and the effect of GachaRare.
+  void GachaEffectAction();
+  // The effect sequences of a normal, rare and super-rare purchase.
+  Routine GachaN();
+  Routine GachaR();
+  Routine GachaSR();
+  // The result's button: back to the gacha panel.
+  void GachaBackButton();
+  // The chances of every entry, for the normal and the luxury draw, and their closer.
+  void ProbaBillityNomal();
+  void ProbaBillityLuxury();
+  void ProbabillityBackButtonOff();
 
   // The slot's SkillID field and change flag (no 1 to 7), nullptr outside.
   int32_t* SlotField(int no);
@@ -204,6 +264,12 @@ class MDisplay : public Behaviour {
   void ShowSlot(int no);  // the slot's name and icon from its field
   void Leave();           // the save written, the curtain up and "Battle" asked for
   bool adMovieLoaded() const;
+  void RegisterAdCalls();
+  void MoviePreparation(int32_t rewardType);
+  void BindGacha(Bind& bind);  // the gacha stage's parts, at set-up
+  void GachaYN(int32_t gachaNo);
+  Routine GachaSequence(int32_t rarity);
+  void ShowProbability(bool luxury);
 
   bool leaving_ = false;  // a battle was chosen; a second tap must not choose again
 };

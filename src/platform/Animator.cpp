@@ -147,22 +147,36 @@ void Animator::Evaluate(const AnimState& s) {
 void Animator::ApplyPose() {
   SceneObject* target = target_ ? target_ : nullptr;
   if (!target) return;  // without a target the pose is only read by whoever draws
+  // A UI object moves by its anchored position and tints its own graphic (a picture or a
+  // text, alpha included: the fades of the UI); a world object moves by its transform and
+  // tints its sprite.
+  auto* rect = target->GetComponent<RectTransform>();
+  auto* graphic = target->GetComponent<Graphic>();
   if (!rest_) {
     AnimKey r;
-    r.offset = target->localPosition;
+    r.offset =
+        rect ? Vec3{rect->anchoredPosition.x, rect->anchoredPosition.y, 0} : target->localPosition;
     r.rotation = target->localRotation.z;
     r.scale = target->localScale;
+    if (graphic) r.tint = graphic->color;
     rest_ = r;
   }
-  target->localPosition = rest_->offset + pose_.offset;
+  const Vec3 at = rest_->offset + pose_.offset;
+  if (rect)
+    rect->anchoredPosition = {at.x, at.y};
+  else
+    target->localPosition = at;
   target->localRotation.z = rest_->rotation + pose_.rotation;
   target->localScale = Scale(rest_->scale, pose_.scale);
+  if (graphic) {
+    const Color c = rest_->tint;
+    graphic->color = {c.r * pose_.tint.r, c.g * pose_.tint.g, c.b * pose_.tint.b,
+                      c.a * pose_.tint.a};
+  }
   if (auto* sr = target->GetComponent<SpriteRenderer>()) {
     sr->color = pose_.tint;
     if (!pose_.sprite.empty()) sr->sprite = game().resources().LoadSprite(pose_.sprite);
   }
-  // A picture on a canvas takes the tint too, its alpha included: fades of the UI.
-  if (auto* image = target->GetComponent<Image>()) image->color = pose_.tint;
 }
 
 }  // namespace mikiri

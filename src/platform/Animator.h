@@ -55,7 +55,8 @@ class Animator : public Behaviour {
   void AddState(AnimState state);
   void AddTransition(AnimTransition t) { transitions_.push_back(std::move(t)); }
   void SetDefaultState(const std::string& name);
-  // The object whose transform and picture the poses drive; defaults to this object.
+  // The object whose transform and picture the poses drive. On a UI object the offset moves
+  // its anchored position and the tint multiplies its graphic's colour.
   void SetTarget(SceneObject* target);
 
   void SetTrigger(const std::string& name) { triggers_[name] = true; }

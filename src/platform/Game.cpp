@@ -291,6 +291,7 @@ void Game::Step() {
   if (inputTap_) inputTap_->OnStep(time_.step());
   inStep_ = true;
   StartPending();
+  RunPosted();
   ProcessInput();
   StartPending();
   RunContacts();
@@ -300,6 +301,28 @@ void Game::Step() {
   time_.time_ += time_.deltaTime();
   ++time_.step_;
   inStep_ = false;
+}
+
+// ---- calls handed to the main thread ----
+
+void Game::Post(std::function<void()> call) {
+  if (!call) return;
+  std::lock_guard<std::mutex> lock(postedMutex_);
+  posted_.push_back(std::move(call));
+}
+
+size_t Game::postedCalls() const {
+  std::lock_guard<std::mutex> lock(postedMutex_);
+  return posted_.size();
+}
+
+void Game::RunPosted() {
+  std::vector<std::function<void()>> calls;
+  {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    calls.swap(posted_);
+  }
+  for (auto& call : calls) call();
 }
 
 // ---- input ----

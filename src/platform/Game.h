@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -66,7 +67,8 @@ class InputTap {
 //
 // One step (Step()) runs, in this order:
 //   1. Awake and Start of behaviours that have not had them (made since the last pass)
-//   2. queued input events (pointers, keys), then Start of what they made
+//   2. calls handed to the main thread (Post), in the order they came; then queued input
+//      events (pointers, keys), then Start of what they made
 //   3. contacts: particle effects move and report hits, then trigger areas enter/stay/exit
 //   4. Awake and Start of what the contacts made, then Update of every active behaviour,
 //      in hierarchy order (persistent objects first)
@@ -144,6 +146,12 @@ class Game {
   // Application sent to the background (true) or back (false).
   void NotifyPause(bool paused);
 
+  // Hands a call to the main thread: it runs at the start of the next step, before that
+  // step's input, after every call posted before it. Safe from any thread; a call posted by
+  // a posted call runs a step later. Calls still waiting when the game ends never run.
+  void Post(std::function<void()> call);
+  size_t postedCalls() const;
+
   // Screen, in pixels (the window, or the virtual screen headless).
   Vec2 screenSize() const { return screenSize_; }
   void SetScreenSize(Vec2 size) { screenSize_ = size; }
@@ -201,6 +209,7 @@ class Game {
     bool dragging = false;
   };
 
+  void RunPosted();
   void ProcessInput();
   // Whether an input call comes from outside the game: not from within a step nor from what
   // another input set off.
@@ -263,6 +272,8 @@ class Game {
   std::vector<TriggerArea*> stepAreas_;
   std::vector<ParticleEffect*> stepEffects_;
   std::vector<Behaviour*> stepBehaviours_;
+  mutable std::mutex postedMutex_;
+  std::vector<std::function<void()>> posted_;
   std::vector<PointerEvent> pointerQueue_;
   std::map<int, Button*> pressedBy_;  // pointer id -> button it went down on
   std::map<int, Gesture> gestures_;   // pointer id -> drag target it went down on

@@ -8,8 +8,10 @@ namespace mikiri {
 class Storage;
 class Log;
 class AudioDevice;
+class AdsService;
 
-// Network reachability, a setting (online unless told otherwise).
+// Network reachability: online unless told otherwise (the settings' "adsOffline", the
+// command line's --offline); the ads service and the ad manager's retries ask it.
 class Network {
  public:
   bool reachable = true;
@@ -35,6 +37,13 @@ struct Settings {
   std::string storePageUrl;
   // A font file for the texts, tried before the game's own and the system's; empty: none.
   std::string fontFile;
+  // The local ads service (platform/LocalAds.h): the share of requests that get an advert
+  // (0 to 1), how long a load takes, how long a rewarded video runs, and whether the
+  // network is unreachable from the start.
+  double adsFillRate = 1;
+  double adsLoadSeconds = 2;
+  double adsVideoSeconds = 15;
+  bool adsOffline = false;
 };
 
 // What a game reaches outside itself. Owned by whoever made the game.
@@ -45,6 +54,7 @@ struct Services {
   Network* network = nullptr;
   UrlOpener* urls = nullptr;
   const Settings* settings = nullptr;
+  AdsService* ads = nullptr;  // none: no adverts and no videos
 };
 
 }  // namespace mikiri

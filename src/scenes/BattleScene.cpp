@@ -38,10 +38,11 @@ constexpr Vec2 kCurrency{660, 418};
 constexpr Vec2 kPause{770, 425};
 constexpr Vec2 kMovie{430, 422};
 constexpr Vec2 kLeft{55, 58}, kRight{175, 58}, kUp{115, 140}, kMoveSize{86, 86};
-constexpr Vec2 kAttack{620, 140}, kAttackSize{96, 96};
+// The attack and skill buttons stand above the bottom centre's 320 × 50, the banner advert's.
+constexpr Vec2 kAttack{620, 190}, kAttackSize{96, 96};
 // The skill buttons sit around the attack button: their anchored positions (the director's)
 // are measured from this point.
-constexpr Vec2 kSkillOrigin{360, 130};
+constexpr Vec2 kSkillOrigin{360, 180};
 
 const Color kPanelColor = Color::Rgb(0x101828, 0.88f);
 const Color kButtonColor = Color::Rgb(0x2c3e63);
@@ -264,11 +265,11 @@ void BuildSkillPanel(SceneObject& canvas) {
 
 // The talk panel and the review request. The panel covers the whole screen, so a tap anywhere
 // advances the talk and none reaches the controls underneath while a talk waits; its window
-// with the line sits at the bottom.
+// with the line sits at the bottom, above the advert banner's band (the bottom 50 units).
 void BuildTalkPanel(Game& game, SceneObject& canvas) {
   SceneObject& panel = ui::FillNode(canvas, "BTalkingPanel");
   ui::OnClick(panel.AddComponent<Button>(), kDirectorTag, &BOperation::TalkingButton);
-  ui::Panel(panel, "TalkWindow", OnScreen({400, 78}, {790, 146}), kPanelColor);
+  ui::Panel(panel, "TalkWindow", OnScreen({400, 112}, {790, 110}), kPanelColor);
 
   // The master stands at the window's left, from the screen's centre; the ending moves him.
   SceneObject& sisho = ui::Picture(panel, "Sisho", Inside({-300, -30}, {150, 200}),
@@ -292,7 +293,7 @@ void BuildTalkPanel(Game& game, SceneObject& canvas) {
     animator.AddTransition({"", state, state, "", true});
   animator.SetDefaultState("Idle");
 
-  ui::Label(panel, "BTalkingTx", OnScreen({470, 78}, {620, 120}), std::string(kTalkHint),
+  ui::Label(panel, "BTalkingTx", OnScreen({470, 112}, {620, 100}), std::string(kTalkHint),
             ui::Plain(19, TextAnchor::MiddleLeft));
 
   SceneObject& right = ui::Node(panel, "BTalkingRight", OnScreen({700, 188}, {170, 48}));

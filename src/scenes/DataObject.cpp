@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/AdManager.h"
 #include "ads/OpenUrl.h"
 #include "data/SaveJson.h"
 #include "platform/Game.h"
@@ -13,7 +14,9 @@ namespace mikiri {
 
 namespace {
 
-// Above every scene's own canvases; the prompt also sits above the curtain.
+// Above every scene's own canvases; the prompt also sits above the curtain. The notice of an
+// early-closed video sits below the curtain, over the scene it closed on.
+constexpr int kMovieTxCanvasOrder = 900;
 constexpr int kLoadCanvasOrder = 1000;
 constexpr int kSaveBreakCanvasOrder = 2000;
 constexpr int kSaveFailCanvasOrder = 3000;
@@ -69,6 +72,26 @@ void BuildSaveBreakCanvas(SceneObject& root, SaveJson& save) {
               save, &SaveJson::SaveBreakN);
 }
 
+// The notice that a video closed before its end pays nothing.
+void BuildMovieTxCanvas(SceneObject& root, AdManager& ads) {
+  SceneObject& canvasObj = root.AddChild("MovieTxCanvas");
+  canvasObj.AddComponent<Canvas>().sortingOrder = kMovieTxCanvasOrder;
+  Cover(canvasObj, "Dim", Color::Rgb(0x000000, 0.6f));
+  SceneObject& box = ui::Node(canvasObj, "MovieTxPanel", FromCentre({0, 10}, {520, 220}));
+  ui::AddPanel(box, Color::Rgb(0xffd34a));
+  SceneObject& face = ui::FillNode(box, "Face");
+  face.GetComponent<RectTransform>()->sizeDelta = {-6, -6};
+  ui::AddPanel(face, Color::Rgb(0x1c2740)).raycastTarget = false;
+  ui::Label(box, "MovieTx", FromCentre({0, 36}, {480, 110}),
+            "動画が最後まで再生されなかったため、\n報酬はもらえませんでした。\n"
+            "報酬は動画を最後まで見るともらえます。",
+            ui::Plain(19));
+  ui::OnClick(
+      PromptButton(box, "MovieTxCanvasCloseButton", "とじる", {0, -68}, Color::Rgb(0x3050a0)), ads,
+      &AdManager::MoVieTxCanvasOff);
+  canvasObj.SetActive(false);
+}
+
 // A band across the top of the screen that takes no touch: play goes on beneath it.
 void BuildSaveFailCanvas(SceneObject& root) {
   SceneObject& canvasObj = root.AddChild("SaveFailTxCanvas");
@@ -87,9 +110,12 @@ SceneObject& BuildDataObject(Game& game) {
   SaveJson& save = root.AddComponent<SaveJson>();
   root.AddComponent<Load>();
   root.AddComponent<OpenUrl>();
+  // The ad manager when the game has an ads service; without one, no adverts or videos.
+  AdManager* ads = game.services().ads ? &root.AddComponent<AdManager>() : nullptr;
   BuildLoadCanvas(game, root);
   BuildSaveBreakCanvas(root, save);
   BuildSaveFailCanvas(root);
+  if (ads) BuildMovieTxCanvas(root, *ads);
   return root;
 }
 

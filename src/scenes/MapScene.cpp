@@ -5,6 +5,7 @@
 #include "map/BSkillDisp.h"
 #include "map/InfTowerStoryStorage.h"
 #include "map/MDisplay.h"
+#include "map/MGacha.h"
 #include "map/MSkillIDStorage.h"
 #include "map/MapRules.h"
 #include "platform/Audio.h"
@@ -142,14 +143,15 @@ ParticleEffect& Smoke(SceneObject& parent, std::string name, Vec3 at) {
   SceneObject& o = parent.AddChild(std::move(name));
   o.localPosition = at;
   auto& p = o.AddComponent<ParticleEffect>();
+  // A puff of dust where the blades meet: big soft clouds that spread and fade.
   p.duration = 0.4f;
-  p.startLifetime = 0.6f;
-  p.startSpeed = 2;
-  p.startSize = 0.9f;
-  p.startColor = Color::Rgb(0xe8e8e8, 0.9f);
-  p.endColor = Color::Rgb(0xb0b0b0, 0);
+  p.startLifetime = 0.7f;
+  p.startSpeed = 3;
+  p.startSize = 2.2f;
+  p.startColor = Color::Rgb(0xfff6e0, 0.95f);
+  p.endColor = Color::Rgb(0xc8b8a0, 0);
   p.rateOverTime = 0;
-  p.bursts = {{0, 14}};
+  p.bursts = {{0, 24}};
   p.spread = 180;
   return p;
 }
@@ -171,27 +173,39 @@ void BuildGachaStage(Game& game) {
     return o;
   };
   sprite(stage, "Dojo", "Map/Grassland", {0, 0, 0}, kAreaSize, -100);
-  sprite(stage, "Sishosa", "Sisho/Idle", {2, -3.5f, 0}, {5, 5}, 0);
-  sprite(stage, "Sishosl", "Load/Sisho2", {2, -3.2f, 0}, {4.2f, 5}, 0);
-  sprite(stage, "Sishore", "Load/Sisho3", {2, -3.2f, 0}, {4.2f, 5}, 0);
-  sprite(stage, "Sishobo", "Load/Sisho1", {2, -3.2f, 0}, {4.2f, 5}, 0);
+  // The figures stand clear of the master's speech at the bottom of the screen.
+  sprite(stage, "Sishosa", "Sisho/Idle", {2, -1.5f, 0}, {5, 5}, 0);
+  // His answers: a yawn, the book he forgot, and beaten speechless.
+  sprite(stage, "Sishosl", "Gacha/Sishosl", {2, -1.5f, 0}, {5, 5}, 0);
+  sprite(stage, "Sishore", "Gacha/Sishore", {2, -1.5f, 0}, {5, 5}, 0);
+  sprite(stage, "Sishobo", "Gacha/Sishobo", {2, -1.5f, 0}, {5, 5}, 0);
+  // The training: the two clash before a burst of light that covers the resting stage.
   SceneObject& advance = stage.AddChild("Advance");
-  sprite(advance, "Player", "Player/Attack", {-3, -3.5f, 0}, {5, 5}, 1);
-  sprite(advance, "Master", "Sisho/Dance", {3, -3, 0}, {4, 6}, 1);
-  sprite(stage, "bikkuri", "Town/Bikkuri", {2, 1.5f, 0}, {2, 2}, 5);
-  sprite(stage, "onpu", "Town/Onpu", {2, 1.5f, 0}, {2, 2}, 5);
-  sprite(stage, "inspiration", "Town/Inspiration", {2, 1.5f, 0}, {2, 2}, 5);
-  Smoke(stage, "smoke1", {-1, -3, 0});
-  Smoke(stage, "smoke2", {1, -2, 0});
-  Smoke(stage, "smoke3", {0, -4, 0});
-  Smoke(stage, "smoke4", {-2, -2, 0});
-  ParticleEffect& slash = Smoke(stage, "Slash", {0, -2.5f, 0});
+  sprite(advance, "Training", "Gacha/Training", {0, 0, 0}, kAreaSize, 1);
+  sprite(advance, "Player", "Player/Attack", {-3.5f, -1.5f, 0}, {5, 5}, 2);
+  sprite(advance, "Master", "Load/Sisho1", {3.2f, -1.3f, 0}, {4.2f, 5}, 2)
+      .GetComponent<SpriteRenderer>()
+      ->flipX = true;
+  sprite(stage, "bikkuri", "Town/Bikkuri", {2, 3.6f, 0}, {2.6f, 2.6f}, 5);
+  sprite(stage, "onpu", "Town/Onpu", {2, 3.6f, 0}, {2.6f, 2.6f}, 5);
+  sprite(stage, "inspiration", "Town/Inspiration", {2, 3.6f, 0}, {2.6f, 2.6f}, 5);
+  Smoke(stage, "smoke1", {-1, -1, 0});
+  Smoke(stage, "smoke2", {1, 0, 0});
+  Smoke(stage, "smoke3", {0, -2, 0});
+  Smoke(stage, "smoke4", {-2, 0, 0});
+  ParticleEffect& slash = Smoke(stage, "Slash", {-4, -3.5f, 0});
+  // The last cut: a fast streak of white across the two.
   slash.startColor = Color::Rgb(0xffffff);
-  slash.startSpeed = 12;
-  slash.startSize = 0.4f;
-  slash.spread = 8;
+  slash.endColor = Color::Rgb(0x9fd8ff, 0);
+  // Emitted steadily for a moment, the fast particles line up into one streak.
+  slash.duration = 0.2f;
+  slash.startLifetime = 0.35f;
+  slash.startSpeed = 36;
+  slash.startSize = 1.1f;
+  slash.spread = 1;
   slash.direction = 20;
-  slash.bursts = {{0, 30}};
+  slash.rateOverTime = 900;
+  slash.bursts.clear();
 }
 
 // ---- the stage selection ----
@@ -271,13 +285,26 @@ void BuildStageSelection(Game& game, SceneObject& canvas) {
 
   SceneObject& movie =
       ui::Node(stages, "MovieBox", {Anchor::TopRight, {-8, -80}, {130, 40}, Anchor::TopRight});
-  ui::AddCaptionButton(movie, "動画でボーナス", Face(Color::Rgb(0xc04030), 15));
+  ui::OnClick(ui::AddCaptionButton(movie, "動画でボーナス", Face(Color::Rgb(0xc04030), 15)),
+              "MainCamera", &MDisplay::MoviePanelDisp);
+}
+
+// The two boost videos of a boost offer, the same on the difficulty panel and the tower's.
+void BoostButtons(SceneObject& boost) {
+  ui::OnClick(ui::CaptionButton(boost, "ExpBoostButton",
+                                {Anchor::Right, {-146, 0}, {126, 44}, Anchor::Right}, "経験値2倍",
+                                Face(Color::Rgb(0xc04030), 17)),
+              "MainCamera", &MDisplay::MoviePreparation4);
+  ui::OnClick(ui::CaptionButton(boost, "GoldBoostButton",
+                                {Anchor::Right, {-10, 0}, {126, 44}, Anchor::Right}, "ゴールド2倍",
+                                Face(Color::Rgb(0xc04030), 17)),
+              "MainCamera", &MDisplay::MoviePreparation5);
 }
 
 void BuildDifficultyPanel(Game& game, SceneObject& canvas) {
   SceneObject& back = Closer(canvas, "DifficultyPanelBackButton", kWholeScreen,
                              &MDisplay::DiffcultyPanelBackButtonOFF);
-  SceneObject& panel = Box(back, "DifficultyPanel", {Anchor::Center, {0, 34}, {440, 300}});
+  SceneObject& panel = Box(back, "DifficultyPanel", {Anchor::Center, {0, 42}, {440, 300}});
   Text& title =
       ui::Label(panel, "DifficultyTitleTx", {Anchor::Top, {0, -10}, {400, 38}, Anchor::Top}, "",
                 Style(24, TextAnchor::MiddleCenter, true, kGold));
@@ -302,13 +329,12 @@ void BuildDifficultyPanel(Game& game, SceneObject& canvas) {
               "MainCamera", &MDisplay::DiffcultyPanelBackButtonOFF);
 
   // The boost videos before a battle (offered while a video is ready).
-  SceneObject& boost = Box(back, "BeforeBattleMoviePanel", {Anchor::Center, {0, -166}, {440, 64}});
+  // Above the bottom centre, which is the banner advert's.
+  // The boosts sit just above the advert banner's band (the bottom 50 units).
+  SceneObject& boost = Box(back, "BeforeBattleMoviePanel", {Anchor::Center, {0, -140}, {440, 64}});
   ui::Label(boost, "Text", {Anchor::Left, {12, 0}, {150, 56}, Anchor::Left},
             "動画を見て\n次の戦闘で", Style(14, TextAnchor::MiddleLeft));
-  ui::CaptionButton(boost, "ExpUpMovieButton", {Anchor::Right, {-146, 0}, {126, 44}, Anchor::Right},
-                    "経験値2倍", Face(Color::Rgb(0xc04030), 17));
-  ui::CaptionButton(boost, "GoldUpMovieButton", {Anchor::Right, {-10, 0}, {126, 44}, Anchor::Right},
-                    "ゴールド2倍", Face(Color::Rgb(0xc04030), 17));
+  BoostButtons(boost);
   (void)game;
 }
 
@@ -512,12 +538,7 @@ void BuildTowerConfirmation(SceneObject& canvas) {
   SceneObject& boost = Box(back, "IBeforeBattleMoviePanel", {Anchor::Center, {0, -126}, {440, 64}});
   ui::Label(boost, "Text", {Anchor::Left, {12, 0}, {150, 56}, Anchor::Left},
             "動画を見て\n次の戦闘で", Style(14, TextAnchor::MiddleLeft));
-  ui::CaptionButton(boost, "IExpUpMovieButton",
-                    {Anchor::Right, {-146, 0}, {126, 44}, Anchor::Right}, "経験値2倍",
-                    Face(Color::Rgb(0xc04030), 17));
-  ui::CaptionButton(boost, "IGoldUpMovieButton",
-                    {Anchor::Right, {-10, 0}, {126, 44}, Anchor::Right}, "ゴールド2倍",
-                    Face(Color::Rgb(0xc04030), 17));
+  BoostButtons(boost);
   boost.SetActive(false);
   back.SetActive(false);
 }
@@ -541,28 +562,34 @@ void BuildGachaPanel(Game& game, SceneObject& canvas) {
               game.resources().LoadSprite("Town/Daia"));
   ui::Label(purse, "MyDaiaTx", {Anchor::Left, {192, 0}, {100, 36}, Anchor::Left}, "-100",
             Style(19, TextAnchor::MiddleLeft, true));
+  MGacha& gacha = panel.AddComponent<MGacha>();
   struct Draw {
     const char* name;
     const char* caption;
     Color face;
     float y;
+    void (MDisplay::*action)();
   };
-  const Draw draws[] = {{"GachaNButton", "ノーマルガチャ  100ゴールド", Color::Rgb(0x3a6ab0), -70},
-                        {"GachaTenButton", "10連ガチャ  1000ゴールド", Color::Rgb(0x3a6ab0), -140},
-                        {"GachaLButton", "高級ガチャ  5ダイア", Color::Rgb(0xb08a28), -210}};
+  const Draw draws[] = {{"NormalGachaButton", "ノーマルガチャ  100ゴールド", Color::Rgb(0x3a6ab0),
+                         -70, &MDisplay::GachaYNN},
+                        {"TenGachaButton", "10連ガチャ  1000ゴールド", Color::Rgb(0x3a6ab0), -140,
+                         &MDisplay::GachaYNTenN},
+                        {"LuxuryGachaButton", "高級ガチャ  5ダイア", Color::Rgb(0xb08a28), -210,
+                         &MDisplay::GachaYNL}};
   for (const Draw& d : draws) {
-    ui::CaptionButton(panel, d.name, {Anchor::TopRight, {-120, d.y}, {380, 58}, Anchor::TopRight},
-                      d.caption, Face(d.face, 21))
-        .interactable = false;  // the draws open with the gacha itself
+    ui::OnClick(ui::CaptionButton(panel, d.name,
+                                  {Anchor::TopRight, {-120, d.y}, {380, 58}, Anchor::TopRight},
+                                  d.caption, Face(d.face, 21)),
+                "MainCamera", d.action);
   }
-  ui::CaptionButton(panel, "ProbabilityNButton",
-                    {Anchor::TopRight, {-16, -70}, {96, 58}, Anchor::TopRight}, "確率",
-                    Face(kSlotColor, 18))
-      .interactable = false;
-  ui::CaptionButton(panel, "ProbabilityLButton",
-                    {Anchor::TopRight, {-16, -210}, {96, 58}, Anchor::TopRight}, "確率",
-                    Face(kSlotColor, 18))
-      .interactable = false;
+  ui::OnClick(ui::CaptionButton(panel, "NormalProbabilityButton",
+                                {Anchor::TopRight, {-16, -70}, {96, 58}, Anchor::TopRight}, "確率",
+                                Face(kSlotColor, 18)),
+              "MainCamera", &MDisplay::ProbaBillityNomal);
+  ui::OnClick(ui::CaptionButton(panel, "LuxuryProbabilityButton",
+                                {Anchor::TopRight, {-16, -210}, {96, 58}, Anchor::TopRight}, "確率",
+                                Face(kSlotColor, 18)),
+              "MainCamera", &MDisplay::ProbaBillityLuxury);
 
   // The confirmation and the probability panel cover the whole screen.
   const Spot whole{Anchor::BottomLeft, {0, -kMenuHeight}, {800, 450}, Anchor::BottomLeft};
@@ -572,20 +599,25 @@ void BuildGachaPanel(Game& game, SceneObject& canvas) {
   SceneObject& ask = Box(yn, "GachaPanelYN", {Anchor::Center, {0, 30}, {420, 200}});
   ui::Label(ask, "GachaYNTx", {Anchor::Top, {0, -24}, {380, 60}, Anchor::Top},
             "ガチャを引きますか？", Style(24, TextAnchor::MiddleCenter, true));
-  ui::CaptionButton(ask, "GachaYesButton", {Anchor::Bottom, {-95, 22}, {160, 52}, Anchor::Bottom},
-                    "はい", Face(Color::Rgb(0xb03a3a), 22));
-  ui::CaptionButton(ask, "GachaNoButton", {Anchor::Bottom, {95, 22}, {160, 52}, Anchor::Bottom},
-                    "いいえ", Face(kSlotColor, 22));
+  ui::OnClick(ui::CaptionButton(ask, "GachaYesButton",
+                                {Anchor::Bottom, {-95, 22}, {160, 52}, Anchor::Bottom}, "はい",
+                                Face(Color::Rgb(0xb03a3a), 22)),
+              gacha, &MGacha::GachaDrawY);
+  ui::OnClick(
+      ui::CaptionButton(ask, "GachaNoButton", {Anchor::Bottom, {95, 22}, {160, 52}, Anchor::Bottom},
+                        "いいえ", Face(kSlotColor, 22)),
+      "MainCamera", &MDisplay::GachaPanelYNOff);
   yn.SetActive(false);
 
   SceneObject& proba = ui::Node(panel, "ProbabillityBackButton", whole);
   ui::AddPanel(proba, kDim);
-  proba.AddComponent<Button>();
+  ui::OnClick(proba.AddComponent<Button>(), "MainCamera", &MDisplay::ProbabillityBackButtonOff);
   SceneObject& list = Box(proba, "ProbabillityPanel", {Anchor::Center, {0, 0}, {520, 410}});
-  ui::Label(list, "ProbabillityNameTx", {Anchor::TopLeft, {20, -10}, {480, 390}, Anchor::TopLeft},
-            "", Style(14, TextAnchor::UpperLeft));
-  ui::Label(list, "ProbabillityTx", {Anchor::TopLeft, {20, -10}, {480, 390}, Anchor::TopLeft}, "",
-            Style(14, TextAnchor::UpperLeft));
+  // Once every boss is beaten the normal draw lists 28 entries under its heading: 31 lines.
+  ui::Label(list, "ProbabillityNameTx", {Anchor::TopLeft, {20, -6}, {480, 398}, Anchor::TopLeft},
+            "", Style(12, TextAnchor::UpperLeft));
+  ui::Label(list, "ProbabillityTx", {Anchor::TopLeft, {20, -6}, {480, 398}, Anchor::TopLeft}, "",
+            Style(12, TextAnchor::UpperLeft));
   proba.SetActive(false);
   panel.SetActive(false);
 }
@@ -596,8 +628,10 @@ void BuildResultAndSpeech(SceneObject& canvas) {
             Style(24, TextAnchor::MiddleCenter, true, kGold));
   ui::Label(result, "GachaGetTx", {Anchor::Top, {0, -46}, {380, 230}, Anchor::Top}, "",
             Style(17, TextAnchor::UpperCenter, true));
-  ui::CaptionButton(result, "GachaBackButton", {Anchor::Bottom, {0, 10}, {160, 42}, Anchor::Bottom},
-                    "OK", Face(kSlotColor, 20));
+  ui::OnClick(ui::CaptionButton(result, "GachaBackButton",
+                                {Anchor::Bottom, {0, 10}, {160, 42}, Anchor::Bottom}, "OK",
+                                Face(kSlotColor, 20)),
+              "MainCamera", &MDisplay::GachaBackButton);
   result.SetActive(false);
 
   SceneObject& talk =
@@ -612,19 +646,26 @@ void BuildMoviePanel(SceneObject& canvas) {
   SceneObject& panel = Box(canvas, "MoviePanel", {Anchor::Center, {0, 30}, {500, 300}});
   ui::Label(panel, "TitleTx", {Anchor::Top, {0, -8}, {460, 34}, Anchor::Top}, "動画を見てボーナス",
             Style(22, TextAnchor::MiddleCenter, true, kGold));
-  ui::CaptionButton(panel, "MovieExpButton", {Anchor::Top, {0, -50}, {300, 46}, Anchor::Top},
-                    "経験値をもらう", Face(Color::Rgb(0xc04030), 19));
+  ui::OnClick(
+      ui::CaptionButton(panel, "ExpVideoButton", {Anchor::Top, {0, -50}, {300, 46}, Anchor::Top},
+                        "経験値をもらう", Face(Color::Rgb(0xc04030), 19)),
+      "MainCamera", &MDisplay::MoviePreparation1);
   ui::Label(panel, "EXPTx", {Anchor::Top, {0, -98}, {300, 22}, Anchor::Top}, "",
             Style(15, TextAnchor::MiddleCenter, false, kHint));
-  ui::CaptionButton(panel, "MovieDaiaButton", {Anchor::Top, {0, -126}, {300, 46}, Anchor::Top},
-                    "ダイアを3つもらう", Face(Color::Rgb(0xc04030), 19));
-  ui::CaptionButton(panel, "MovieAdButton", {Anchor::Top, {0, -180}, {300, 46}, Anchor::Top},
-                    "広告をなくす", Face(Color::Rgb(0xc04030), 19));
+  ui::OnClick(
+      ui::CaptionButton(panel, "DaiaVideoButton", {Anchor::Top, {0, -126}, {300, 46}, Anchor::Top},
+                        "ダイアを3つもらう", Face(Color::Rgb(0xc04030), 19)),
+      "MainCamera", &MDisplay::MoviePreparation2);
+  ui::OnClick(ui::CaptionButton(panel, "AdRemovalVideoButton",
+                                {Anchor::Top, {0, -180}, {300, 46}, Anchor::Top}, "広告をなくす",
+                                Face(Color::Rgb(0xc04030), 19)),
+              "MainCamera", &MDisplay::MoviePreparation3);
   ui::Label(panel, "GoldTx", {Anchor::Top, {0, -228}, {460, 40}, Anchor::Top}, "",
             Style(14, TextAnchor::MiddleCenter, false, kHint));
-  ui::CaptionButton(panel, "MovieCloseButton",
-                    {Anchor::TopRight, {-6, -6}, {36, 36}, Anchor::TopRight}, "×",
-                    Face(kSlotColor, 22));
+  ui::OnClick(ui::CaptionButton(panel, "MovieBoxOffButton",
+                                {Anchor::TopRight, {-6, -6}, {36, 36}, Anchor::TopRight}, "×",
+                                Face(kSlotColor, 22)),
+              "MainCamera", &MDisplay::MovieBoxOff);
   panel.SetActive(false);
 }
 
@@ -646,17 +687,20 @@ void BuildMenu(Game& game, SceneObject& canvas) {
       {"BuffMenuButton", "バフ", "Town/MenuBuff", &MDisplay::BuffDisp},
       {"GachaMenuButton", "ガチャ", "Town/MenuGacha", &MDisplay::SkillBuy},
       {"InfinityTowerButton", "無限の塔", "Town/MenuTower", &MDisplay::InfTowerDisp}};
+  // The bottom centre, 320 wide and 50 high, is the banner advert's: three items hug the left
+  // edge and two the right, each its icon over its caption.
+  constexpr float kItemWidth = 78, kItemGap = 2;
   for (int i = 0; i < 5; ++i) {
     const Item& it = items[i];
-    SceneObject& o = ui::Node(
-        bar, it.name,
-        {Anchor::Left, {10.f + static_cast<float>(i) * 157.f, 0}, {150, 54}, Anchor::Left});
+    const float x = i < 3 ? kItemGap + static_cast<float>(i) * (kItemWidth + kItemGap)
+                          : 800 - static_cast<float>(5 - i) * (kItemWidth + kItemGap);
+    SceneObject& o = ui::Node(bar, it.name, {Anchor::Left, {x, 0}, {kItemWidth, 58}, Anchor::Left});
     ui::AddPanel(o, Color::Rgb(0x4a3324));
     ui::OnClick(o.AddComponent<Button>(), "MainCamera", it.action);
-    ui::Picture(o, "Icon", {Anchor::Left, {6, 0}, {46, 46}, Anchor::Left},
+    ui::Picture(o, "Icon", {Anchor::Top, {0, -3}, {34, 34}, Anchor::Top},
                 game.resources().LoadSprite(it.icon));
-    ui::Label(o, "Text", {Anchor::Left, {54, 0}, {94, 54}, Anchor::Left}, it.caption,
-              Style(i == 4 ? 17 : 19, TextAnchor::MiddleLeft, true));
+    ui::Label(o, "Text", {Anchor::Bottom, {0, 2}, {kItemWidth, 20}, Anchor::Bottom}, it.caption,
+              Style(15, TextAnchor::MiddleCenter, true));
   }
 }
 

@@ -2,6 +2,19 @@
 
 namespace mikiri {
 
+const std::vector<KeyBinding>& TitleKeys() {
+  static const std::vector<KeyBinding> keys = {
+      // The confirmation on top first, then the story, then the start button.
+      {"Return", {"PanelYesButton", "AllViewButton", "StartButton"}},
+      {"Keypad Enter", {"PanelYesButton", "AllViewButton", "StartButton"}},
+      {"Space", {"AllViewButton", "StartButton"}},
+      {"N", {"NewGameButton"}},
+      {"D", {"DemoButton"}},
+      {"Escape", {"PanelNoButton"}},
+  };
+  return keys;
+}
+
 const std::vector<KeyBinding>& BattleKeys() {
   static const std::vector<KeyBinding> keys = {
       {"Left", {"LeftButton"}},
@@ -32,12 +45,13 @@ const std::vector<KeyBinding>& MapKeys() {
       {"3", {"Difficulty3", "Stage3"}},
       {"4", {"Difficulty4", "Stage4"}},
       {"5", {"Stage5"}},
-      {"Return", {"InfTowerYesButton"}},
-      {"Keypad Enter", {"InfTowerYesButton"}},
+      // Yes to the tower floor or to a draw; OK on a draw's result.
+      {"Return", {"InfTowerYesButton", "GachaYesButton", "GachaBackButton"}},
+      {"Keypad Enter", {"InfTowerYesButton", "GachaYesButton", "GachaBackButton"}},
       // The pop-up on top first, then an open list, then back to the stage selection.
       {"Escape",
-       {"SkillDescPanelBackButton", "InfTowerBackButton", "DifficultyPanelBackButton",
-        "SkillViewArea", "BuffViewArea", "StageMenuButton"}},
+       {"GachaNoButton", "ProbabillityBackButton", "SkillDescPanelBackButton", "InfTowerBackButton",
+        "DifficultyPanelBackButton", "SkillViewArea", "BuffViewArea", "StageMenuButton"}},
   };
   return keys;
 }

@@ -10,6 +10,9 @@ namespace mikiri {
 // puts its table on one of its objects (a KeyBindings component); a new scene adds its
 // table here.
 
+// The title: continue (or the next caption, or yes), start over, the demonstration, no.
+const std::vector<KeyBinding>& TitleKeys();
+
 // The battle: the steps, the jump, the attack, the four skills, the pause and the talks.
 const std::vector<KeyBinding>& BattleKeys();
 

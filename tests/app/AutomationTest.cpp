@@ -15,12 +15,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::ReadFile;
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -163,6 +158,10 @@ TEST(Automation, SoundsListsPlaysSinceTheLastCall) {
   Booted b;
   WriteFile(b.dir.file("savedata.json"), "broken");
   b.Boot();
+  const Json boot = b.Do(R"({"cmd":"sounds"})");  // the title's music, from the start
+  ASSERT_EQ(boot["sounds"].size(), 1u);
+  EXPECT_EQ(boot["sounds"][0]["name"], "Title");
+  EXPECT_EQ(boot["sounds"][0]["step"], 0);
   b.Do(R"({"cmd":"steps","n":4})");
   b.Do(R"({"cmd":"tap","name":"SaveBreakNButton"})");  // a retry plays the error sound
   const Json first = b.Do(R"({"cmd":"sounds"})");

@@ -58,6 +58,40 @@ TEST(CommandLine, AutomationAnswersOneLinePerCommand) {
             "{\"ok\":true}\n");
 }
 
+// The program runs with the local ads service: its banner loads after the settings' delay,
+// and --offline (or the settings' adsOffline) starts with the network unreachable.
+TEST(CommandLine, TheProgramServesAdvertsAndOfflineCutsTheNetwork) {
+  struct Case {
+    const char* args;
+    const char* settings;
+    bool online;
+  };
+  const Case cases[] = {{"", "{}", true},
+                        {"--offline", "{}", false},
+                        {"", R"({"adsOffline":true})", false},
+                        {"", R"({"adsFillRate":0})", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.args) + " " + c.settings);
+    test::TempDir dir;
+    std::ofstream(dir.file("settings.json")) << c.settings;
+    const RunResult r = Mikiri(
+        std::string("--headless --automation --seed 1 ") + c.args + " --data-dir " + dir.str(),
+        "{\"cmd\":\"wait\",\"seconds\":2.5}\n{\"cmd\":\"ads\"}\n{\"cmd\":\"quit\"}\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string answer = r.out.substr(r.out.find('\n') + 1);
+    const bool filled =
+        c.online && std::string(c.settings).find("adsFillRate") == std::string::npos;
+    EXPECT_NE(
+        answer.find(std::string("\"network\":{\"reachable\":") + (c.online ? "true" : "false")),
+        std::string::npos)
+        << answer;
+    EXPECT_NE(answer.find(std::string("\"banner\":{\"state\":\"") +
+                          (filled ? "loaded\",\"shown\":true" : "none\",\"shown\":false")),
+              std::string::npos)
+        << answer;
+  }
+}
+
 TEST(CommandLine, ASecondGameOnTheSameDataDirectoryStops) {
   test::TempDir dir;
   const DirLock running(dir.str());  // the first game

@@ -12,12 +12,7 @@
 namespace mikiri {
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test::ReadFile;
 
 // The digest a recording says it ends in, from its closing line on standard error.
 std::string RecordedDigest(const std::string& err) {

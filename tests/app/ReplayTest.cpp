@@ -25,12 +25,7 @@ namespace {
 
 using Json = AutomationDriver::Json;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test::ReadFile;
 
 void Quiet(Session& s) {
   s.log().SetSink([](LogLevel, std::string_view) {});

@@ -62,5 +62,40 @@ TEST(SettingsFile, ASaneFileOverridesTheDefaults) {
   EXPECT_EQ(s.adsAppId, DefaultSettings().adsAppId);
 }
 
+TEST(SettingsFile, TheAdsServiceKnobsAreReadWithinTheirRanges) {
+  struct Case {
+    const char* json;
+    double fillRate, loadSeconds, videoSeconds;
+    bool offline;
+    size_t warnings;
+  };
+  const Settings d = DefaultSettings();
+  const Case cases[] = {
+      {R"({})", 1, 2, 15, false, 0},
+      {R"({"adsFillRate":0.25,"adsLoadSeconds":0,"adsVideoSeconds":30,"adsOffline":true})", 0.25, 0,
+       30, true, 0},
+      {R"({"adsFillRate":0,"adsLoadSeconds":3600,"adsVideoSeconds":0.5})", 0, 3600, 0.5, false, 0},
+      {R"({"adsFillRate":1.5,"adsLoadSeconds":-1,"adsVideoSeconds":0,"adsOffline":"yes"})",
+       d.adsFillRate, d.adsLoadSeconds, d.adsVideoSeconds, d.adsOffline, 4},
+      {R"({"adsFillRate":"all","adsLoadSeconds":1e9,"adsVideoSeconds":null,"adsOffline":1})",
+       d.adsFillRate, d.adsLoadSeconds, d.adsVideoSeconds, d.adsOffline, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    test::TempDir dir;
+    const std::string path = dir.file("settings.json");
+    std::ofstream(path) << c.json;
+    Log log;
+    std::vector<std::string> warnings;
+    log.SetSink([&](LogLevel, std::string_view line) { warnings.emplace_back(line); });
+    const Settings s = LoadSettings(path, log);
+    EXPECT_EQ(s.adsFillRate, c.fillRate);
+    EXPECT_EQ(s.adsLoadSeconds, c.loadSeconds);
+    EXPECT_EQ(s.adsVideoSeconds, c.videoSeconds);
+    EXPECT_EQ(s.adsOffline, c.offline);
+    EXPECT_EQ(warnings.size(), c.warnings);
+  }
+}
+
 }  // namespace
 }  // namespace mikiri

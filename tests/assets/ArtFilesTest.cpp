@@ -15,11 +15,16 @@
 #include <utility>
 #include <vector>
 
+#include "ads/HouseAdverts.h"
+#include "app/Session.h"
 #include "battle/SpawnTable.h"
 #include "data/Skills.h"
 #include "enemy/EnemyEffects.h"
+#include "platform/Camera.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "platform/Ui.h"
+#include "support/TempDir.h"
 
 namespace mikiri {
 namespace {
@@ -353,6 +358,41 @@ TEST(ArtFiles, EveryEffectRowHasItsPicture) {
     ASSERT_NE(row.art, nullptr);
     EXPECT_TRUE(HasArt(row.art)) << row.art;
   }
+}
+
+TEST(ArtFiles, EveryHouseAdvertHasItsBannerAndFullScreenPictures) {
+  const std::vector<AdCreative> adverts = HouseAdverts("https://store.example/m");
+  EXPECT_EQ(adverts.size(), 3u);
+  for (const AdCreative& a : adverts) {
+    EXPECT_TRUE(HasArt(a.bannerArt)) << a.bannerArt;
+    EXPECT_TRUE(HasArt(a.fullArt)) << a.fullArt;
+    EXPECT_EQ(a.link, "https://store.example/m");
+  }
+  // A settings file cannot make a tap on an advert start something else.
+  for (const AdCreative& a : HouseAdverts("file:///bin/sh")) EXPECT_EQ(a.link, "");
+}
+
+// Every picture the title and the map (with its gacha stage) show, hidden ones included, has
+// its file; so does the story's Grassland.
+TEST(ArtFiles, TheTitleAndTheMapShowNoMissingPicture) {
+  test::TempDir dir;
+  Session session({dir.str(), 1, MIKIRI_ASSET_DIR});
+  Game& game = session.game();
+  for (const char* scene : {"Title", "Map"}) {
+    SCOPED_TRACE(scene);
+    if (std::string(scene) != "Title") game.LoadSceneNow(scene);
+    int pictures = 0;
+    game.ForEachObject([&](SceneObject& o) {
+      Sprite sprite;
+      if (auto* sr = o.GetComponent<SpriteRenderer>()) sprite = sr->sprite;
+      if (auto* image = o.GetComponent<Image>()) sprite = image->sprite;
+      if (!sprite) return;
+      ++pictures;
+      EXPECT_TRUE(HasArt(sprite.path)) << o.Path() << ": " << sprite.path;
+    });
+    EXPECT_GT(pictures, 5);
+  }
+  EXPECT_TRUE(HasArt("Map/Grassland"));
 }
 
 TEST(ArtFiles, CurtainBattlePiecesAndCharactersArePresent) {

@@ -21,7 +21,7 @@ const std::map<std::string, std::set<std::string>>& FolderRules() {
     r["platform"] = {"platform"};
     r["platform/sdl"] = {"platform", "platform/sdl"};
     r["data"] = {"data", "platform"};
-    r["title"] = {"title", "data", "platform"};
+    r["title"] = {"title", "ads", "data", "platform"};
     r["ads"] = {"ads", "data", "platform"};
     for (const char* side : {"battle", "player", "enemy"}) {
       r[side] = kBelowTheFight;

@@ -110,12 +110,7 @@ struct MapGame {
     Up(at);
   }
 
-  std::string ReadFile(const std::string& name) {
-    std::ifstream in(data.file(name), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string ReadFile(const std::string& name) { return test::ReadFile(data.file(name)); }
   SaveData MainOnDisk() { return DecodeSaveData(ReadFile("savedata.json")).record; }
   SaveDataVer1 SecondOnDisk() { return DecodeSaveDataVer1(ReadFile("savedataver1.json")).record; }
 };

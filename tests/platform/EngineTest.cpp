@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Animator.h"
 #include "platform/Audio.h"
 #include "platform/Contacts.h"
 #include "platform/Game.h"
@@ -443,6 +444,45 @@ TEST(HeadlessAudio, KeepsOnlyWhatIsUnreadAndAtMostAWindow) {
   EXPECT_EQ(f.audio.dropped(), 1000u);
   ASSERT_EQ(f.audio.stops().size(), RecordingAudio::kKept);
   EXPECT_EQ(f.audio.stops().back().second, many - 1);
+}
+
+}  // namespace
+}  // namespace mikiri
+
+namespace mikiri {
+namespace {
+
+// On a UI object the animator's offset moves the anchored position (a UI rect ignores the
+// transform's position) and its tint multiplies the graphic's own colour.
+TEST(AnimatorOnUi, MovesTheRectAndTintsTheGraphicFromItsRest) {
+  Fixture f;
+  SceneObject& canvas = f.game.CreateObject("Canvas");
+  canvas.AddComponent<Canvas>();
+  SceneObject& label = f.game.CreateObject("Label", &canvas);
+  auto& rt = label.AddComponent<RectTransform>();
+  rt.anchoredPosition = {10, 20};
+  auto& text = label.AddComponent<Text>();
+  text.color = Color::Rgb(0xff8000);
+  auto& ani = label.AddComponent<Animator>();
+  ani.SetTarget(&label);
+  AnimKey from;
+  from.offset = {0, 100, 0};
+  from.tint = {1, 1, 1, 0};
+  AnimKey to;
+  to.t = 1;
+  ani.AddState(MakeAnimState("Drop", 1, false, "", {from, to}));
+  f.game.Step();
+  EXPECT_FLOAT_EQ(rt.anchoredPosition.y, 120 - 100.f / 60);
+  EXPECT_NEAR(text.color.a, 1.f / 60, 1e-5);
+  EXPECT_FLOAT_EQ(text.color.g, Color::Rgb(0xff8000).g);
+  EXPECT_EQ(label.localPosition, Vec3{}) << "the transform stays";
+  f.game.Steps(30);
+  EXPECT_NEAR(rt.anchoredPosition.y, 20 + 100 * (1 - 31.f / 60), 1e-3);
+  EXPECT_NEAR(text.color.a, 31.f / 60, 1e-4);
+  f.game.Steps(40);
+  EXPECT_FLOAT_EQ(rt.anchoredPosition.x, 10);
+  EXPECT_FLOAT_EQ(rt.anchoredPosition.y, 20);
+  EXPECT_EQ(text.color, Color::Rgb(0xff8000));
 }
 
 }  // namespace

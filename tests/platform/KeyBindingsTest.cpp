@@ -124,25 +124,39 @@ TEST(KeyBindings, OnlyTheTablesOfActiveObjectsApply) {
   EXPECT_EQ(f.clicks, (std::vector<std::string>{"UpButton", "ATKButton"}));
 }
 
-TEST(KeyBindings, EveryButtonTheBattleBindsIsInTheBattle) {
-  test::TempDir data;
-  Session session({data.str(), 1, MIKIRI_ASSET_DIR});
-  ASSERT_EQ(StartBattle(session.game(), 11, 1, 0), "");
-  Game& game = session.game();
-  std::vector<KeyBindings*> tables;
-  game.ForEachObject([&](SceneObject& o) {
-    if (auto* t = o.GetComponent<KeyBindings>()) tables.push_back(t);
-  });
-  ASSERT_EQ(tables.size(), 1u);
-  EXPECT_EQ(tables[0]->rows.size(), BattleKeys().size());
-  for (const KeyBinding& row : BattleKeys())
-    for (const std::string& name : row.buttons) {
-      SCOPED_TRACE(row.key + " " + name);
-      SceneObject* o = game.Find(name, true);
-      ASSERT_NE(o, nullptr);
-      while (o && !o->GetComponent<Button>()) o = o->parent();
-      EXPECT_NE(o, nullptr) << "a button at or above it";
+// Every button a scene's keys name is in that scene, and the scene carries one table: the
+// title (as booted), the map and a battle.
+TEST(KeyBindings, EveryButtonASceneBindsIsInTheScene) {
+  struct SceneKeys {
+    const char* scene;
+    const std::vector<KeyBinding>& keys;
+  };
+  for (const SceneKeys& c : {SceneKeys{"Title", TitleKeys()}, SceneKeys{"Map", MapKeys()},
+                             SceneKeys{"Battle", BattleKeys()}}) {
+    SCOPED_TRACE(c.scene);
+    test::TempDir data;
+    Session session({data.str(), 1, MIKIRI_ASSET_DIR});
+    Game& game = session.game();
+    if (std::string(c.scene) == "Battle") {
+      ASSERT_EQ(StartBattle(game, 11, 1, 0), "");
+    } else if (std::string(c.scene) == "Map") {
+      game.LoadSceneNow("Map");
     }
+    std::vector<KeyBindings*> tables;
+    game.ForEachObject([&](SceneObject& o) {
+      if (auto* t = o.GetComponent<KeyBindings>()) tables.push_back(t);
+    });
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(tables[0]->rows.size(), c.keys.size());
+    for (const KeyBinding& row : c.keys)
+      for (const std::string& name : row.buttons) {
+        SCOPED_TRACE(row.key + " " + name);
+        SceneObject* o = game.Find(name, true);
+        ASSERT_NE(o, nullptr);
+        while (o && !o->GetComponent<Button>()) o = o->parent();
+        EXPECT_NE(o, nullptr) << "a button at or above it";
+      }
+  }
 }
 
 }  // namespace

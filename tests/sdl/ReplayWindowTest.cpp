@@ -19,12 +19,7 @@
 namespace mikiri {
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test::ReadFile;
 
 void Push(SDL_Event e) {
   SDL_PushEvent(&e);

@@ -114,10 +114,10 @@ test('the page loads on a phone and shows its first frame', async ({ page, base,
   check(!log.some((l) => l.startsWith('pageerror')), log.join('\n'));
 });
 
-test('without a battle asked for, the page opens on the map', async ({ page, base }) => {
+test('without a battle asked for, the page opens on the title', async ({ page, base }) => {
   await open(page, base, 'mute');
   const s = await state(page);
-  check(s.scene === 'Map', `scene ${s.scene}`);
+  check(s.scene === 'Title', `scene ${s.scene}`);
 });
 
 test('the page gives the home screen a manifest and icons', async ({ page, base }) => {

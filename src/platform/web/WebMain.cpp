@@ -175,14 +175,14 @@ int main(int argc, char** argv) {
     return Failed(1);
   }
   app = new WebApp(opt, dataDir);
-  // As the native program: the map, or straight to the battle asked for.
-  if (!opt.startBattle) {
-    app->session().game().LoadSceneNow("Map");
-  } else if (const std::string error =
-                 mikiri::StartBattle(app->session().game(), opt.battle, opt.difficulty, opt.floor);
-             !error.empty()) {
-    std::cerr << "mikiri: " << error << '\n';
-    return Failed(2);
+  // As the native program: the title, or straight to the battle asked for.
+  if (opt.startBattle) {
+    if (const std::string error =
+            mikiri::StartBattle(app->session().game(), opt.battle, opt.difficulty, opt.floor);
+        !error.empty()) {
+      std::cerr << "mikiri: " << error << '\n';
+      return Failed(2);
+    }
   }
   if (!app->Open()) return Failed(1);
   emscripten_set_main_loop_arg(Frame, app, 0, 1);
