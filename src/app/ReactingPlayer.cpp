@@ -12,7 +12,6 @@
 namespace mikiri {
 
 namespace {
-constexpr int kPointer = 901;            // a finger of its own
 constexpr int kGuard = 17;               // held, not fired: left alone
 constexpr int kGiveUpAfter = 6;          // steps a refused step is tried again
 constexpr double kSkillsClearOf = 1.5;   // seconds: no skill while a ring shuts this soon
@@ -21,32 +20,15 @@ constexpr double kStep = Time::kStep;
 }  // namespace
 
 bool ReactingPlayer::Tap(const std::string& name) {
-  Ref<Button>& cached = buttons_[name];
-  if (!cached) {
-    SceneObject* o = game_.Find(name);
-    cached = o ? o->GetComponent<Button>() : nullptr;
-  }
-  Button* button = cached;
-  if (!button || !game_.PressButton(*button, kPointer)) return false;
-  game_.ReleaseButton(kPointer);
-  return true;
+  return controls_.Tap(name);
 }
 
 bool ReactingPlayer::Shown(const std::string& name) {
-  Ref<SceneObject>& cached = objects_[name];
-  if (!cached) cached = game_.Find(name, true);
-  return cached && cached->activeInHierarchy();
+  return controls_.Shown(name);
 }
 
 bool ReactingPlayer::ReadTalk() {
-  if (!Shown("BTalkingPanel")) return false;
-  if (Shown("BTalkingRight"))
-    Tap("BTalkingRight");
-  else if (Shown("ReviwCanvas"))
-    Tap("TalkEndButton");
-  else
-    Tap("BTalkingPanel");
-  return true;
+  return controls_.ReadTalk();
 }
 
 void ReactingPlayer::Look(BPCondition& pc) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BotControls.h"
 #include "platform/Ref.h"
 #include "platform/Ui.h"
 
@@ -30,7 +31,9 @@ class ReactingPlayer {
   };
 
   explicit ReactingPlayer(Game& game) : ReactingPlayer(game, Options{}) {}
-  ReactingPlayer(Game& game, Options options) : game_(game), options_(options) {}
+  ReactingPlayer(Game& game, Options options)
+      : game_(game), options_(options), controls_(game, kPointer) {}
+  static constexpr int kPointer = 901;  // a finger of its own
 
   // Presses what the player would press before the next step.
   void Act();
@@ -60,8 +63,7 @@ class ReactingPlayer {
 
   Game& game_;
   Options options_;
-  std::map<std::string, Ref<Button>> buttons_;
-  std::map<std::string, Ref<SceneObject>> objects_;
+  BotControls controls_;
   std::vector<Warning> warnings_;
   int steps_ = 0;
   int attacks_ = 0;

@@ -16,7 +16,6 @@
 namespace mikiri {
 
 namespace {
-constexpr int kBotPointer = 900;  // a finger of its own
 
 // Where a hit box's area or particles will be on the next step, roughly: they move little in
 // one step, so where they are now stands for it.
@@ -42,15 +41,7 @@ bool Touches(const BAniCollider& hit, const TriggerArea& body) {
 }  // namespace
 
 bool ScriptedPlayer::Tap(const char* name) {
-  Ref<Button>& cached = buttons_[name];
-  if (!cached) {
-    SceneObject* o = game_.Find(name);
-    cached = o ? o->GetComponent<Button>() : nullptr;
-  }
-  Button* button = cached;
-  if (!button || !game_.PressButton(*button, kBotPointer)) return false;
-  game_.ReleaseButton(kBotPointer);
-  return true;
+  return controls_.Tap(name);
 }
 
 SceneObject* ScriptedPlayer::Tagged(Ref<SceneObject>& cache, const char* tag) {
@@ -73,20 +64,11 @@ bool ScriptedPlayer::AttackIsAboutToLand() {
 }
 
 bool ScriptedPlayer::Shown(const char* name) {
-  Ref<SceneObject>& cached = objects_[name];
-  if (!cached) cached = game_.Find(name, true);
-  return cached && cached->activeInHierarchy();
+  return controls_.Shown(name);
 }
 
 bool ScriptedPlayer::ReadTalk() {
-  if (!Shown("BTalkingPanel")) return false;
-  // The master's prompt first, then the review request's close, else the next line.
-  if (Shown("BTalkingRight"))
-    Tap("BTalkingRight");
-  else if (Shown("ReviwCanvas"))
-    Tap("TalkEndButton");
-  else
-    Tap("BTalkingPanel");
+  if (!controls_.ReadTalk()) return false;
   ++lines_;
   return true;
 }

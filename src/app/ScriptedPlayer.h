@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BotControls.h"
 #include "platform/Ref.h"
 #include "platform/Ui.h"
 
@@ -20,7 +21,8 @@ class Game;
 // It reads talks by tapping through them, the master's prompts included.
 class ScriptedPlayer {
  public:
-  explicit ScriptedPlayer(Game& game) : game_(game) {}
+  explicit ScriptedPlayer(Game& game) : game_(game), controls_(game, kBotPointer) {}
+  static constexpr int kBotPointer = 900;  // a finger of its own
 
   // Looks at the field and presses what a player would press before the next step.
   void Act();
@@ -46,8 +48,7 @@ class ScriptedPlayer {
   bool FireSkill();
 
   Game& game_;
-  std::map<std::string, Ref<Button>> buttons_;
-  std::map<std::string, Ref<SceneObject>> objects_;
+  BotControls controls_;
   Ref<SceneObject> player_, body_, enemy_;
   int steps_ = 0;
   int attacks_ = 0;
