@@ -60,21 +60,8 @@ struct BattleShots {
     EXPECT_EQ(StartBattle(game, stage, 1, 0), "");
     game.Steps(60);
   }
-  Picture Shot() {
-    Picture p;
-    std::string error;
-    EXPECT_TRUE(renderer.Render(p, error)) << error;
-    return p;
-  }
-  // The frame with the object shown and with it hidden.
-  double Shows(SceneObject& o, Box box) {
-    const Picture with = Shot();
-    const bool was = o.activeSelf();
-    o.SetActive(false);
-    const Picture without = Shot();
-    o.SetActive(was);
-    return Changed(with, without, box);
-  }
+  Picture Shot() { return test::Shot(renderer); }
+  double Shows(SceneObject& o, Box box) { return test::Shows(renderer, o, box); }
   template <class T>
   T* Tagged(const char* tag) {
     SceneObject* o = game.FindWithTag(tag);

@@ -17,21 +17,8 @@ using test::ScreenBox;
 struct MapShots : test::MapGame {
   OffscreenRenderer renderer{game()};
 
-  Picture Shot() {
-    Picture p;
-    std::string error;
-    EXPECT_TRUE(renderer.Render(p, error)) << error;
-    return p;
-  }
-  // How much of the box changes when the object is hidden.
-  double Shows(SceneObject& o, Box box) {
-    const Picture with = Shot();
-    const bool was = o.activeSelf();
-    o.SetActive(false);
-    const Picture without = Shot();
-    o.SetActive(was);
-    return Changed(with, without, box);
-  }
+  Picture Shot() { return test::Shot(renderer); }
+  double Shows(SceneObject& o, Box box) { return test::Shows(renderer, o, box); }
   double Shows(const std::string& name) {
     SceneObject* o = Object(name, false);
     EXPECT_NE(o, nullptr) << name;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/SceneObject.h"
 #include "platform/Ui.h"
@@ -34,6 +37,24 @@ inline double Changed(const Picture& a, const Picture& b, Box box) {
       ++all;
     }
   return all ? static_cast<double>(changed) / all : 0;
+}
+
+// The frame as the renderer draws it now.
+inline Picture Shot(OffscreenRenderer& renderer) {
+  Picture p;
+  std::string error;
+  EXPECT_TRUE(renderer.Render(p, error)) << error;
+  return p;
+}
+
+// How much of the box changes when the object is hidden.
+inline double Shows(OffscreenRenderer& renderer, SceneObject& o, Box box) {
+  const Picture with = Shot(renderer);
+  const bool was = o.activeSelf();
+  o.SetActive(false);
+  const Picture without = Shot(renderer);
+  o.SetActive(was);
+  return Changed(with, without, box);
 }
 
 }  // namespace mikiri::test
