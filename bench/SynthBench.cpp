@@ -1,9 +1,16 @@
-// Making every clip of the game from its recipe, as the sound device does when it opens.
+// Making the game's clips from their recipes: all of them at once, and the first play of a
+// tune or a sound, which makes its clip then.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <memory>
+
+#include "platform/Audio.h"
+#include "platform/Game.h"
 #include "platform/Log.h"
 #include "platform/SoundBank.h"
 #include "platform/Synth.h"
+#include "platform/sdl/SdlAudio.h"
 
 namespace mikiri {
 namespace {
@@ -22,6 +29,48 @@ void BM_MakeEveryClip(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MakeEveryClip)->Unit(benchmark::kMillisecond);
+
+// The first play of a clip on the sound device (SDL's dummy driver, 44.1 kHz stereo): the
+// synthesis and the samples laid out for the device. With no room for tunes kept, every play
+// of a tune makes it again; a sound's clip is made again by a device of its own.
+void BM_FirstPlay(benchmark::State& state, const char* clip, bool tune) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  Log log;
+  log.SetSink([](LogLevel, std::string_view) {});
+  RecordingAudio recording;
+  Game game(1, Services{nullptr, &log, &recording}, MIKIRI_ASSET_DIR);
+  auto& source = game.CreateObject("Source").AddComponent<AudioSource>();
+  source.clip = clip;
+  auto& other = game.CreateObject("Other").AddComponent<AudioSource>();
+  other.clip = "Town";
+  const SoundBank bank = LoadSoundBank(MIKIRI_ASSET_DIR, log);
+  SdlAudio audio(log, true, bank, 0);
+  if (!audio.isOpen()) {
+    state.SkipWithError("no sound device");
+    return;
+  }
+  for (auto _ : state) {
+    if (tune) {
+      audio.Play(source, false, false);
+      state.PauseTiming();
+      audio.Stop(source);
+      audio.Play(other, false, false);  // lets the tune go
+      audio.Stop(other);
+      state.ResumeTiming();
+    } else {
+      state.PauseTiming();
+      auto fresh = std::make_unique<SdlAudio>(log, true, bank, 0);
+      state.ResumeTiming();
+      fresh->Play(source, true, false);
+      state.PauseTiming();
+      fresh.reset();
+      state.ResumeTiming();
+    }
+  }
+}
+BENCHMARK_CAPTURE(BM_FirstPlay, NBattle, "NBattle", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstPlay, Ending, "Ending", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstPlay, Thunder, "Thunder", false)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace mikiri

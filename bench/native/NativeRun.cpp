@@ -3,11 +3,14 @@
 // Usage: mikiri_native_run [--software] [--frames N] [--timing] [--mute] [--vsync]
 //                          [--battle STAGE [--difficulty D] [--boss] | --map | --stress]
 //                          [--screenshot FILE --after SECONDS] [--until-shown NAME]
+//        mikiri_native_run [--software] [--mute] --battles N [--difficulty D]
 // --battle starts that battle as the map would, --boss straight at its fifth monster (past
 // the last boss's talk); --map opens the map; --stress plays a synthetic battle-like
 // scene with art of its own (StressScene.h). Otherwise the title shows.
 // --until-shown plays until the frame in which the object of that name is first shown has been
 // presented, prints "shown unix-ns=..." to standard error at that moment, and exits.
+// --battles plays N battles back to back through every area, unpaced, with the scripted
+// player (BattleRun.h), and prints a line per battle and the peak memory at the end.
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +23,7 @@
 #include "battle/BOperation.h"
 #include "data/SaveJson.h"
 #include "enemy/EStatus.h"
+#include "native/BattleRun.h"
 #include "native/StressScene.h"
 #include "platform/sdl/NativeApp.h"
 #include "scenes/BattleScene.h"
@@ -28,7 +32,7 @@ int main(int argc, char** argv) {
   mikiri::NativeOptions options;
   options.vsync = false;
   bool stress = false, boss = false, map = false;
-  int battle = 0, difficulty = 1;
+  int battle = 0, difficulty = 1, battles = 0;
   std::string untilShown;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -40,6 +44,7 @@ int main(int argc, char** argv) {
     if (a == "--boss") boss = true;
     if (a == "--map") map = true;
     if (a == "--battle" && i + 1 < argc) battle = std::atoi(argv[++i]);
+    if (a == "--battles" && i + 1 < argc) battles = std::atoi(argv[++i]);
     if (a == "--difficulty" && i + 1 < argc) difficulty = std::atoi(argv[++i]);
     if (a == "--frames" && i + 1 < argc) options.exitAfterFrames = std::atoi(argv[++i]);
     if (a == "--screenshot" && i + 1 < argc) options.screenshotFile = argv[++i];
@@ -51,7 +56,15 @@ int main(int argc, char** argv) {
       fs::temp_directory_path() / ("mikiri-native-run-" + std::to_string(::getpid()));
   fs::create_directories(scratch / "data");
   int code = 0;
-  {
+  if (battles > 0) {
+    mikiri::BattleRunOptions run;
+    run.battles = battles;
+    run.difficulty = difficulty;
+    run.dataDir = (scratch / "data").string();
+    run.assetDir = MIKIRI_ASSET_DIR;
+    run.mute = options.mute;
+    code = mikiri::RunBattles(run, options);
+  } else {
     mikiri::SessionOptions so{(scratch / "data").string(), 1, MIKIRI_ASSET_DIR};
     if (stress) {
       mikiri::WriteStressArt(scratch / "assets");

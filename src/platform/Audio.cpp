@@ -46,6 +46,10 @@ void AudioSource::Stop() {
   playing_ = false;
 }
 
+void AudioSource::Gone() {
+  if (playing_ && loop) Stop();
+}
+
 bool AudioSource::isPlaying() const {
   if (!playing_) return false;
   return loop || game().time().step() < playingUntilStep_;

@@ -66,6 +66,11 @@ class AudioSource : public Component {
   bool isPlaying() const;
 
  private:
+  friend class Game;
+  // Its object is going (destroyed, or its scene ended): a loop it plays stops, as nothing
+  // could stop it afterwards; a sound that ends by itself plays out.
+  void Gone();
+
   uint64_t playingUntilStep_ = 0;
   bool playing_ = false;
 };

@@ -74,9 +74,7 @@ void Game::LoadSceneNow(const std::string& name) {
   for (auto& root : sceneRoots_) {
     std::vector<SceneObject*> all;
     PreOrder(*root, false, all);
-    for (auto* o : all)
-      for (auto& c : o->components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken_) b->OnDestroy();
+    for (auto* o : all) Depart(*o);
   }
   std::erase_if(pendingDestroy_, [](SceneObject* o) { return !o->persistent(); });
   std::erase_if(pressedBy_, [](auto& kv) { return !kv.second->object().persistent(); });
@@ -897,14 +895,22 @@ void Game::CancelRoutinesOf(SceneObject& object) {
 
 // ---- end of step ----
 
+void Game::Depart(SceneObject& o) {
+  for (auto& c : o.components()) {
+    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken_)
+      b->OnDestroy();
+    else if (auto* source = dynamic_cast<AudioSource*>(c.get()))
+      source->Gone();
+  }
+}
+
 void Game::DestroyNow(SceneObject& object) {
   CancelRoutinesOf(object);
   std::vector<SceneObject*> all;
   PreOrder(object, false, all);
   for (auto* o : all) o->destroyed_ = true;
   for (auto* o : all) {
-    for (auto& c : o->components())
-      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken_) b->OnDestroy();
+    Depart(*o);
     std::erase_if(pressedBy_, [o](auto& kv) { return &kv.second->object() == o; });
     std::erase_if(gestures_, [o](auto& kv) { return &kv.second.target->object() == o; });
     if (listener_ == o) listener_ = nullptr;

@@ -244,6 +244,9 @@ class Game {
   void RunScheduler();
   void FinishStep();
   void DestroyNow(SceneObject& object);
+  // An object going, with its scene or destroyed: OnDestroy of its awoken behaviours, and
+  // the loops of its sound sources stop.
+  void Depart(SceneObject& object);
   void CancelRoutinesOf(SceneObject& object);
   void Resume(Scheduled& s);
   void CollectObjects(std::vector<SceneObject*>& out, bool activeOnly) const;

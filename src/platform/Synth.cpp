@@ -135,10 +135,20 @@ float TuneSeconds(const Tune& tune) {
   return static_cast<float>(tune.melody.size()) * 30.f / tune.bpm;
 }
 
+namespace {
+// Whole samples per eighth note, so the loop closes exactly on the grid.
+int EighthSamples(const Tune& tune, int rate) {
+  return static_cast<int>(std::lround(30.0 / tune.bpm * rate));
+}
+}  // namespace
+
+size_t TuneSamples(const Tune& tune, int rate) {
+  return tune.melody.size() * static_cast<size_t>(EighthSamples(tune, rate));
+}
+
 std::vector<float> Render(const Tune& tune, int rate) {
-  // Whole samples per eighth note, so the loop closes exactly on the grid.
-  const int eighth = static_cast<int>(std::lround(30.0 / tune.bpm * rate));
-  std::vector<float> out(tune.melody.size() * static_cast<size_t>(eighth));
+  const int eighth = EighthSamples(tune, rate);
+  std::vector<float> out(TuneSamples(tune, rate));
   Noise noise{Hash(tune.clip)};
   AddVoice(out, tune.melody, tune.lead, 0.6f, eighth, static_cast<float>(rate), noise);
   AddVoice(out, tune.bassLine, tune.bass, 0.5f, eighth, static_cast<float>(rate), noise);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -7,9 +8,9 @@
 namespace mikiri {
 
 // The game's sounds are made, not recorded: each clip name has a recipe for a small
-// synthesiser, rendered once when the sound device opens. The recipes and tunes themselves
-// are data (assets/Sound, read by SoundBank.h); this is only the instrument. Nothing here
-// needs a sound device.
+// synthesiser, rendered by the sound device the first time the clip plays. The recipes and
+// tunes themselves are data (assets/Sound, read by SoundBank.h); this is only the
+// instrument. Nothing here needs a sound device.
 
 enum class Wave : uint8_t { Sine, Square, Saw, Triangle, Noise };
 
@@ -49,7 +50,8 @@ struct Tune {
 // one whole loop for a tune. The same input always gives the same samples.
 std::vector<float> Render(const Recipe& recipe, int rate);
 std::vector<float> Render(const Tune& tune, int rate);
-// Length of one loop of a tune, in seconds.
+// Length of one loop of a tune, in seconds, and in samples at a rate (what Render gives).
 float TuneSeconds(const Tune& tune);
+size_t TuneSamples(const Tune& tune, int rate);
 
 }  // namespace mikiri

@@ -51,6 +51,7 @@ TEST(Synth, EveryRecipeSoundsForItsLengthAndEndsQuietly) {
     if (const Tune* tune = bank.TuneFor(name)) {
       const auto s = Render(*tune, kRate);
       EXPECT_NEAR(double(s.size()) / kRate, TuneSeconds(*tune), 0.01);
+      EXPECT_EQ(s.size(), TuneSamples(*tune, kRate));
       EXPECT_GT(Rms(s), 0.02f);
       EXPECT_LE(Peak(s), 1.f);
       continue;

@@ -472,8 +472,8 @@ bool NativeLoop::Window::Frame() {
       std::fprintf(stderr, "first-frame unix-ns=%lld run-ms=%.2f\n", static_cast<long long>(unixNs),
                    Ms(presented - opened_));
     }
-    // Sound comes after the first picture: opening the device and making the clips
-    // should not keep the window blank. Nothing has stepped yet, so nothing was lost.
+    // Sound comes after the first picture: opening the device should not keep the
+    // window blank. Nothing has stepped yet, so nothing was lost.
     StartSound();
     last_ = Clock::now();
     nextFrame_ = last_;

@@ -18,7 +18,8 @@ namespace {
 constexpr const char* kDefaultClip = "";
 }  // namespace
 
-SdlAudio::SdlAudio(Log& log, bool open, SoundBank sounds) : log_(log), sounds_(std::move(sounds)) {
+SdlAudio::SdlAudio(Log& log, bool open, SoundBank sounds, size_t tuneBudget)
+    : log_(log), sounds_(std::move(sounds)), tuneBudget_(tuneBudget) {
   if (!open) return;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log_.Info("no sound: {}", SDL_GetError());
@@ -39,8 +40,6 @@ SdlAudio::SdlAudio(Log& log, bool open, SoundBank sounds) : log_(log), sounds_(s
   }
   open_ = true;
   Mix_AllocateChannels(kChannels);
-  for (const std::string& name : sounds_.Names()) ClipFor(name);
-  ClipFor(kDefaultClip);
 }
 
 SdlAudio::~SdlAudio() {
@@ -52,25 +51,70 @@ SdlAudio::~SdlAudio() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-SdlAudio::Clip& SdlAudio::Generate(const std::string& name, const std::vector<float>& mono) {
+SdlAudio::Clip& SdlAudio::Generate(const std::string& name, const std::vector<float>& mono,
+                                   bool tune) {
   Clip& clip = clips_[name];
-  clip.samples.resize(mono.size() * static_cast<size_t>(outChannels_));
-  for (size_t i = 0; i < mono.size(); ++i) {
-    const auto v = static_cast<int16_t>(std::lround(mono[i] * 32767.f));
-    for (int c = 0; c < outChannels_; ++c)
-      clip.samples[i * static_cast<size_t>(outChannels_) + static_cast<size_t>(c)] = v;
+  clip.tune = tune;
+  const auto channels = static_cast<size_t>(outChannels_);
+  clip.samples.resize(mono.size() * channels);
+  int16_t* out = clip.samples.data();
+  for (const float m : mono) {
+    // Rounded half away from zero, as std::lround does, without its call per sample (exact:
+    // the float's value plus a half is exact in a double).
+    const double x = static_cast<double>(m * 32767.f);
+    const auto v = static_cast<int16_t>(x < 0 ? x - 0.5 : x + 0.5);
+    for (size_t c = 0; c < channels; ++c) *out++ = v;
   }
   clip.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip.samples.data()),
                                  static_cast<Uint32>(clip.samples.size() * sizeof(int16_t)));
+  (tune ? tuneBytes_ : effectBytes_) += clip.samples.size() * sizeof(int16_t);
+  ++made_;
   return clip;
+}
+
+size_t SdlAudio::BytesFor(size_t monoSamples) const {
+  return monoSamples * static_cast<size_t>(outChannels_) * sizeof(int16_t);
 }
 
 SdlAudio::Clip* SdlAudio::ClipFor(const std::string& name) {
   if (auto it = clips_.find(name); it != clips_.end()) return &it->second;
-  if (const Tune* tune = sounds_.TuneFor(name)) return &Generate(name, Render(*tune, rate_));
+  if (const Tune* tune = sounds_.TuneFor(name)) {
+    // Room first, so that the tunes kept never pass the budget by the new one.
+    FitTunes(BytesFor(TuneSamples(*tune, rate_)));
+    return &Generate(name, Render(*tune, rate_), true);
+  }
   const Recipe& recipe = sounds_.RecipeFor(name);
   if (recipe.clip.empty() && !name.empty()) return ClipFor(kDefaultClip);
-  return &Generate(name, Render(recipe, rate_));
+  return &Generate(name, Render(recipe, rate_), false);
+}
+
+bool SdlAudio::Playing(const Clip& clip) const {
+  for (int c = 0; c < kChannels; ++c)
+    if (owners_[static_cast<size_t>(c)].clip == &clip && Mix_Playing(c)) return true;
+  return false;
+}
+
+void SdlAudio::FitTunes(size_t coming) {
+  while (tuneBytes_ + coming > tuneBudget_) {
+    auto oldest = clips_.end();
+    for (auto it = clips_.begin(); it != clips_.end(); ++it) {
+      const Clip& c = it->second;
+      if (!c.tune || Playing(c)) continue;
+      if (oldest == clips_.end() || c.lastPlayed < oldest->second.lastPlayed) oldest = it;
+    }
+    if (oldest == clips_.end()) return;  // every other tune is heard now
+    Clip& gone = oldest->second;
+    for (Owner& o : owners_)
+      if (o.clip == &gone) o.clip = nullptr;
+    Mix_FreeChunk(gone.chunk);
+    tuneBytes_ -= gone.samples.size() * sizeof(int16_t);
+    clips_.erase(oldest);
+  }
+}
+
+const std::vector<int16_t>* SdlAudio::SamplesOf(std::string_view clip) const {
+  auto it = clips_.find(clip);
+  return it == clips_.end() ? nullptr : &it->second.samples;
 }
 
 bool SdlAudio::Owns(int channel, const AudioSource& source) const {
@@ -83,11 +127,12 @@ void SdlAudio::Play(const AudioSource& source, bool oneShot, bool muted) {
   if (!open_) return;
   Clip* clip = ClipFor(source.clip);
   if (!clip || !clip->chunk) return;
+  clip->lastPlayed = ++plays_;
   const bool loop = source.loop && !oneShot;
   const int channel = Mix_PlayChannel(-1, clip->chunk, loop ? -1 : 0);
   if (channel < 0 || channel >= kChannels) return;  // every channel busy: this sound is lost
   Mix_Volume(channel, static_cast<int>(std::clamp(source.volume, 0.f, 1.f) * MIX_MAX_VOLUME));
-  owners_[static_cast<size_t>(channel)] = {&source, source.object().id()};
+  owners_[static_cast<size_t>(channel)] = {&source, source.object().id(), clip};
 }
 
 void SdlAudio::Stop(const AudioSource& source) {
@@ -110,6 +155,10 @@ int SdlAudio::PlayingChannels(const AudioSource& source) const {
   for (int c = 0; open_ && c < kChannels; ++c)
     if (Owns(c, source)) ++n;
   return n;
+}
+
+int SdlAudio::ChannelsPlaying() const {
+  return open_ ? Mix_Playing(-1) : 0;
 }
 
 }  // namespace mikiri
