@@ -21,8 +21,8 @@ class Log;
 // name, and every name without a recipe shares the bank's blip. Tunes are long (one loop
 // is seconds of two voices): before a tune is made, those not playing go, the least
 // recently played first, until the new one fits the budget with the rest; a tune asked
-// for again is made again, sample for sample the same. With no sound device, or made silent, it
-// plays nothing and never fails.
+// for again is made again, sample for sample the same. With no sound device, or made
+// silent, it plays nothing and never fails.
 //
 // The mixer's thread only mixes the chunks handed to it here; it never sees the game.
 class SdlAudio : public AudioDevice {
