@@ -84,7 +84,9 @@ void Game::LoadSceneNow(const std::string& name) {
   if (listener_ && !listener_->persistent()) listener_ = nullptr;
   sceneRoots_.clear();
   touching_.clear();
+  artWishes_.clear();
   sceneName_ = name;
+  ++sceneLoads_;
   building_ = true;
   it->second(*this);
   building_ = false;

@@ -90,6 +90,17 @@ class Game {
   void LoadScene(std::string name);            // switches at the end of the step
   void LoadSceneNow(const std::string& name);  // boot and tests: switch at once
   const std::string& sceneName() const { return sceneName_; }
+  uint64_t sceneLoads() const { return sceneLoads_; }  // scenes loaded so far
+
+  // Art a scene draws only later than its first frame (the monsters still to come): a
+  // window's renderer makes it ready in the background while the scene plays, so that it
+  // shows without a stall. Each scene starts with none.
+  struct ArtWish {
+    Sprite sprite;
+    Vec2 size;  // in world units as drawn, every scale applied; a negative x mirrors
+  };
+  void WishArt(ArtWish wish) { artWishes_.push_back(std::move(wish)); }
+  const std::vector<ArtWish>& artWishes() const { return artWishes_; }
 
   // Objects
   SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
@@ -262,6 +273,8 @@ class Game {
 
   std::map<std::string, SceneBuilder> scenes_;
   std::string sceneName_;
+  uint64_t sceneLoads_ = 0;
+  std::vector<ArtWish> artWishes_;
   std::string pendingScene_;
   std::vector<std::unique_ptr<SceneObject>> persistentRoots_;
   std::vector<std::unique_ptr<SceneObject>> sceneRoots_;

@@ -134,6 +134,12 @@ bool NativeLoop::Window::Open() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   }
+  // The scene's art is made from here on, while SDL starts and the window opens, at the
+  // size the window asks for (a window that comes out otherwise has its art made again).
+  frame_ = std::make_unique<FrameRenderer>(
+      log_, Rasteriser::WorkersFor(std::max(1u, std::thread::hardware_concurrency())));
+  game_.SetScreenSize({static_cast<float>(options_.width), static_cast<float>(options_.height)});
+  frame_->Prepare(game_);
   // Fingers come as touches only; the mouse is handled on its own.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -169,7 +175,7 @@ bool NativeLoop::Window::Open() {
   SDL_GetRendererInfo(renderer_, &info);
   log_.Info("window: {} renderer{}", info.name ? info.name : "?",
             info.flags & SDL_RENDERER_PRESENTVSYNC ? ", vsync" : "");
-  frame_ = std::make_unique<FrameRenderer>(renderer_, log_, FontFor(game_));
+  frame_->Attach(renderer_, FontFor(game_));
   UpdateScreenSize();
 
   startStep_ = game_.time().step();

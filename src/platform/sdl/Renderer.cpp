@@ -1,7 +1,6 @@
 #include "platform/sdl/Renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -9,10 +8,12 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <list>
 #include <mutex>
 #include <numbers>
 #include <utility>
 
+#include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/Game.h"
 #include "platform/Log.h"
@@ -142,12 +143,30 @@ std::vector<std::string> Lines(TTF_Font* font, std::string_view text, int width)
 
 }  // namespace
 
-FrameRenderer::FrameRenderer(SDL_Renderer* renderer, Log& log, FontChoice font)
-    : renderer_(renderer), log_(log), font_(std::move(font)) {
+FrameRenderer::FrameRenderer(SDL_Renderer* renderer, Log& log, FontChoice font, unsigned workers)
+    : FrameRenderer(log, workers) {
+  Attach(renderer, std::move(font));
+}
+
+FrameRenderer::FrameRenderer(Log& log, unsigned workers)
+    : log_(log),
+      opaqueFormat_(SDL_PIXELFORMAT_ARGB8888),
+      rasteriser_(std::make_unique<Rasteriser>(workers)) {}
+
+void FrameRenderer::Attach(SDL_Renderer* renderer, FontChoice font) {
+  renderer_ = renderer;
+  font_ = std::move(font);
   if (TTF_Init() != 0) log_.Error("text: SDL_ttf does not start: {}", TTF_GetError());
   SDL_RendererInfo info{};
   software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name &&
               std::string_view(info.name) == "software";
+  // Software drawing copies a picture in the screen's own pixel format row by row; in any
+  // other format, pixel by pixel. Pictures made before this are changed as they arrive.
+  if (software_)
+    if (SDL_Window* window = SDL_RenderGetWindow(renderer_))
+      if (const Uint32 f = SDL_GetWindowPixelFormat(window);
+          f != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(f) == 4 && !SDL_ISPIXELFORMAT_ALPHA(f))
+        opaqueFormat_ = f;
   static std::once_flag reported;
   std::call_once(reported, [this] {
     if (!font_.problem.empty())
@@ -158,9 +177,13 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, Log& log, FontChoice font)
 }
 
 FrameRenderer::~FrameRenderer() {
+  rasteriser_.reset();  // no worker holds a job past here
   for (auto& [key, tint] : tinted_) SDL_DestroyTexture(tint.texture);
+  for (auto& [key, tint] : panels_) SDL_DestroyTexture(tint.texture);
+  for (auto& [key, tint] : overPlain_) SDL_DestroyTexture(tint.texture);
   for (auto& [key, rasters] : art_)
-    for (Art& art : rasters) SDL_DestroyTexture(art.texture);
+    for (Art& art : rasters)
+      if (art.texture) SDL_DestroyTexture(art.texture);
   for (auto& [key, block] : text_)
     for (auto& line : block.lines) {
       if (line.fill) SDL_DestroyTexture(line.fill);
@@ -170,24 +193,71 @@ FrameRenderer::~FrameRenderer() {
     if (font) TTF_CloseFont(font);
   for (auto& [size, dot] : dots_)
     if (dot) SDL_DestroyTexture(dot);
-  if (TTF_WasInit()) TTF_Quit();
+  if (renderer_ && TTF_WasInit()) TTF_Quit();
 }
 
 FrameRenderer::Stats FrameRenderer::stats() const {
   Stats s = stats_;
   s.artTextures = 0;
-  for (auto& [key, rasters] : art_) s.artTextures += rasters.size();
+  for (auto& [key, rasters] : art_)
+    for (const Art& a : rasters) s.artTextures += a.texture ? 1 : 0;
   s.artBytes = artBytes_;
+  s.artPending = pending_.size();
   s.textEntries = text_.size();
+  s.textBytes = textBytes_;
   s.tintedTextures = tinted_.size();
   return s;
 }
 
+FrameRenderer::Placement FrameRenderer::Place(const SpriteRenderer& sr,
+                                              const Camera& camera) const {
+  Placement p;
+  const SceneObject& o = sr.object();
+  const Vec3 scale = o.lossyScale();
+  // Turned about the horizontal axis (a floor panel lying back), a picture is seen
+  // foreshortened by the orthographic camera.
+  float tilt = 0;
+  for (const SceneObject* at = &o; at; at = at->parent()) tilt += at->localRotation.x;
+  const float foreshorten = std::fabs(std::cos(tilt * 3.14159265f / 180.f));
+  const float ppu = camera.PixelsPerUnit();
+  const float w = sr.size.x * scale.x * ppu, h = sr.size.y * scale.y * ppu * foreshorten;
+  p.w = std::fabs(w);
+  p.h = std::fabs(h);
+  if (p.w < 0.5f || p.h < 0.5f) return p;
+  const Vec2 c = camera.WorldToScreenPoint(o.position());
+  p.cx = c.x;
+  p.cy = c.y;
+  // The world turns counter-clockwise with y up; the screen's y points down.
+  p.angle = -o.worldRotationZ();
+  // Mirrored art is rasterised mirrored, so it draws as plainly as the rest.
+  p.mirrored = sr.flipX != (w < 0);
+  p.flipV = h < 0;
+  // Off the screen (even when turned): no need to rasterise it. An upright picture reaches
+  // half its size each way, a turned one at most half its diagonal.
+  const bool upright = p.angle == 0;
+  const float reachX = upright ? p.w / 2 : std::hypot(p.w, p.h) / 2;
+  const float reachY = upright ? p.h / 2 : reachX;
+  p.onScreen = !(c.x + reachX <= viewport_.x || c.x - reachX >= viewport_.x + viewport_.w ||
+                 c.y + reachY <= viewport_.y || c.y - reachY >= viewport_.y + viewport_.h);
+  return p;
+}
+
+bool FrameRenderer::Covers(const Placement& p) const {
+  return p.onScreen && p.angle == 0 && !p.flipV && p.cx - p.w / 2 <= viewport_.x + 0.5f &&
+         p.cy - p.h / 2 <= viewport_.y + 0.5f &&
+         p.cx + p.w / 2 >= viewport_.x + viewport_.w - 0.5f &&
+         p.cy + p.h / 2 >= viewport_.y + viewport_.h - 0.5f;
+}
+
 void FrameRenderer::Draw(Game& game) {
+  if (!renderer_) return;
   ++frame_;
+  CollectFinished();
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   const Game::Viewport vp = game.viewport();
+  viewport_ = {vp.x, vp.y, vp.w, vp.h};
+  Prepare(game);
   // The bars of the letterbox are black; a screen of 16:9 has none to clear.
   int screenW = 0, screenH = 0;
   SDL_GetRendererOutputSize(renderer_, &screenW, &screenH);
@@ -198,10 +268,40 @@ void FrameRenderer::Draw(Game& game) {
   }
 
   Camera* camera = game.mainCamera();
-  const SDL_Color bg = ToSdl(camera ? camera->background : Color{0, 0, 0, 1});
-  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-  const SDL_FRect area{vp.x, vp.y, vp.w, vp.h};
-  SDL_RenderFillRectF(renderer_, &area);
+  const bool world = camera && camera->enabled;
+  std::vector<const SpriteRenderer*> sprites;
+  std::vector<const ParticleEffect*> effects;
+  if (world) {
+    WalkGame(game, [&](SceneObject& o) {
+      for (auto& c : o.components()) {
+        if (!c->enabled) continue;
+        if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get()))
+          sprites.push_back(s);
+        else if (auto* p = dynamic_cast<const ParticleEffect*>(c.get()))
+          effects.push_back(p);
+      }
+      return true;
+    });
+    std::stable_sort(sprites.begin(), sprites.end(),
+                     [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
+  }
+  // A backdrop of opaque art over the whole viewport hides the background: no need to
+  // fill it first.
+  bool backdropCovers = false;
+  if (!sprites.empty() && sprites.front()->sprite && sprites.front()->color.a > 0) {
+    const SpriteRenderer& first = *sprites.front();
+    const Placement p = Place(first, *camera);
+    if (Covers(p))
+      if (const Art* art = ArtFor(game, first.sprite, p.w, p.h, false, p.mirrored))
+        backdropCovers = art->opaque;
+  }
+  const Color background = camera ? camera->background : Color{0, 0, 0, 1};
+  if (!backdropCovers) {
+    const SDL_Color bg = ToSdl(background);
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    const SDL_FRect area{vp.x, vp.y, vp.w, vp.h};
+    SDL_RenderFillRectF(renderer_, &area);
+  }
   // Nothing spills onto the bars of the letterbox.
   const SDL_Rect clip{static_cast<int>(std::lround(vp.x)), static_cast<int>(std::lround(vp.y)),
                       static_cast<int>(std::lround(vp.w)), static_cast<int>(std::lround(vp.h))};
@@ -211,9 +311,8 @@ void FrameRenderer::Draw(Game& game) {
   clip_[2] = clip.w;
   clip_[3] = clip.h;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  viewport_ = {vp.x, vp.y, vp.w, vp.h};
 
-  if (camera && camera->enabled) DrawWorld(game, *camera);
+  if (world) DrawWorld(game, *camera, sprites, effects, backdropCovers);
 
   std::vector<const Canvas*> canvases;
   WalkGame(game, [&](SceneObject& o) {
@@ -230,51 +329,115 @@ void FrameRenderer::Draw(Game& game) {
   Trim();
 }
 
-void FrameRenderer::DrawWorld(Game& game, const Camera& camera) {
-  std::vector<const SpriteRenderer*> sprites;
-  std::vector<const ParticleEffect*> effects;
-  WalkGame(game, [&](SceneObject& o) {
-    for (auto& c : o.components()) {
-      if (!c->enabled) continue;
-      if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get()))
-        sprites.push_back(s);
-      else if (auto* p = dynamic_cast<const ParticleEffect*>(c.get()))
-        effects.push_back(p);
+void FrameRenderer::Prepare(Game& game) {
+  if (rasteriser_->workers() == 0) return;
+  const Game::Viewport vp = game.viewport();
+  viewport_ = {vp.x, vp.y, vp.w, vp.h};
+  if (game.sceneLoads() != preparedScene_) {
+    preparedScene_ = game.sceneLoads();
+    preparedRoots_.clear();
+    wishesRead_ = 0;
+  }
+  const Camera* camera = game.mainCamera();
+  // The objects new at the top of the scene, shown or not: a monster just come with its
+  // attacks, the panels a battle opens later.
+  std::vector<Wanted> wanted;
+  std::unordered_set<uint64_t> roots;
+  for (auto* list : {&game.persistentRoots(), &game.sceneRoots()})
+    for (auto& r : *list) {
+      roots.insert(r->id());
+      if (!preparedRoots_.count(r->id())) PrepareObject(game, camera, *r, wanted);
     }
-    return true;
+  preparedRoots_ = std::move(roots);
+  const auto& wishes = game.artWishes();
+  if (camera)
+    for (; wishesRead_ < wishes.size(); ++wishesRead_) {
+      const Game::ArtWish& wish = wishes[wishesRead_];
+      const float ppu = camera->PixelsPerUnit();
+      const float w = std::fabs(wish.size.x * ppu), h = std::fabs(wish.size.y * ppu);
+      if (w >= 0.5f && h >= 0.5f)
+        wanted.push_back({wish.sprite, w, h, false, wish.size.x < 0, false});
+    }
+  // What shows now first, the largest first: the frame waits for the last of those.
+  std::stable_sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) {
+    if (a.shown != b.shown) return a.shown;
+    return a.w * a.h > b.w * b.h;
   });
-  std::stable_sort(sprites.begin(), sprites.end(),
-                   [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
+  for (const Wanted& x : wanted)
+    ArtFor(game, x.sprite, x.w, x.h, x.keepShape, x.mirrored, Need::Later);
+}
 
-  const float ppu = camera.PixelsPerUnit();
+void FrameRenderer::PrepareObject(Game& game, const Camera* camera, SceneObject& o,
+                                  std::vector<Wanted>& wanted) {
+  const bool shown = o.activeInHierarchy();
+  for (auto& c : o.components()) {
+    if (auto* sr = dynamic_cast<const SpriteRenderer*>(c.get()); sr && camera) {
+      if (!sr->sprite) continue;
+      const Placement p = Place(*sr, *camera);
+      if (p.w >= 0.5f && p.h >= 0.5f)
+        wanted.push_back(
+            {sr->sprite, p.w, p.h, false, p.mirrored, shown && sr->enabled && p.onScreen});
+    } else if (auto* canvas = dynamic_cast<const Canvas*>(c.get())) {
+      PrepareUi(*canvas, o, shown && canvas->enabled, wanted);
+    } else if (auto* anim = dynamic_cast<const Animator*>(c.get())) {
+      // The pictures of its poses, at the size of what they will show on.
+      auto* look = anim->target().GetComponent<SpriteRenderer>();
+      if (!look || !camera) continue;
+      const Placement p = Place(*look, *camera);
+      anim->ForEachPoseSprite([&](const std::string& path, Vec3 scale) {
+        const float w = p.w * std::fabs(scale.x), h = p.h * std::fabs(scale.y);
+        if (w >= 0.5f && h >= 0.5f)
+          wanted.push_back(
+              {game.resources().LoadSprite(path), w, h, false, p.mirrored != (scale.x < 0), false});
+      });
+    }
+  }
+  for (auto& child : o.children()) PrepareObject(game, camera, *child, wanted);
+}
+
+void FrameRenderer::PrepareUi(const Canvas& canvas, SceneObject& o, bool shown,
+                              std::vector<Wanted>& wanted) {
+  if (&o != &canvas.object() && o.GetComponent<Canvas>()) return;  // prepared on its own
+  shown = shown && o.activeSelf();
+  if (auto* rt = o.GetComponent<RectTransform>()) {
+    bool flipX = false;
+    const Screen r = ScreenRect(canvas, *rt, flipX);
+    for (auto& c : o.components())
+      if (auto* image = dynamic_cast<const Image*>(c.get());
+          image && image->sprite && r.w >= 0.5f && r.h >= 0.5f)
+        wanted.push_back(
+            {image->sprite, r.w, r.h, image->preserveAspect, flipX, shown && image->enabled});
+  }
+  for (auto& child : o.children()) PrepareUi(canvas, *child, shown, wanted);
+}
+
+void FrameRenderer::DrawWorld(Game& game, const Camera& camera,
+                              const std::vector<const SpriteRenderer*>& sprites,
+                              const std::vector<const ParticleEffect*>& effects,
+                              bool backdropCovers) {
+  const Color background = camera.background;
+  bool first = true;
   for (const SpriteRenderer* sr : sprites) {
+    const bool backdrop = std::exchange(first, false) && backdropCovers;
     if (!sr->sprite || sr->color.a <= 0) continue;
-    const SceneObject& o = sr->object();
-    const Vec3 scale = o.lossyScale();
-    // Turned about the horizontal axis (a floor panel lying back), a picture is seen
-    // foreshortened by the orthographic camera.
-    float tilt = 0;
-    for (const SceneObject* at = &o; at; at = at->parent()) tilt += at->localRotation.x;
-    const float foreshorten = std::fabs(std::cos(tilt * 3.14159265f / 180.f));
-    const float w = sr->size.x * scale.x * ppu, h = sr->size.y * scale.y * ppu * foreshorten;
-    const float aw = std::fabs(w), ah = std::fabs(h);
-    if (aw < 0.5f || ah < 0.5f) continue;
-    const Vec2 c = camera.WorldToScreenPoint(o.position());
-    // Off the screen (even when turned): no need to rasterise it. An upright picture reaches
-    // half its size each way, a turned one at most half its diagonal.
-    const bool upright = o.worldRotationZ() == 0;
-    const float reachX = upright ? aw / 2 : std::hypot(aw, ah) / 2;
-    const float reachY = upright ? ah / 2 : reachX;
-    if (c.x + reachX <= viewport_.x || c.x - reachX >= viewport_.x + viewport_.w ||
-        c.y + reachY <= viewport_.y || c.y - reachY >= viewport_.y + viewport_.h)
-      continue;
-    // Mirrored art is rasterised mirrored, so it draws as plainly as the rest.
-    Art* art = ArtFor(game, sr->sprite, aw, ah, false, sr->flipX != (w < 0));
+    const Placement p = Place(*sr, camera);
+    if (!p.onScreen) continue;
+    Art* art = ArtFor(game, sr->sprite, p.w, p.h, false, p.mirrored);
     if (!art) continue;
-    // The world turns counter-clockwise with y up; the screen's y points down.
-    Put(*art, {c.x - aw / 2, c.y - ah / 2, aw, ah}, sr->color, -o.worldRotationZ(), h < 0);
+    const Screen r{p.cx - p.w / 2, p.cy - p.h / 2, p.w, p.h};
+    if (backdrop && sr->color.a < 1) {
+      // A backdrop faded over the plain background: drawn as the one opaque picture the
+      // two make together.
+      if (SDL_Texture* baked = OverPlain(*art, sr->color, background)) {
+        const SDL_FRect dst{r.x, r.y, r.w, r.h};
+        SDL_RenderCopyF(renderer_, baked, nullptr, &dst);
+        continue;
+      }
+    }
+    Put(*art, r, sr->color, p.angle, p.flipV);
   }
 
+  const float ppu = camera.PixelsPerUnit();
   for (const ParticleEffect* pe : effects) {
     for (const Particle& p : pe->particles()) {
       if (p.age < 0) continue;
@@ -286,7 +449,7 @@ void FrameRenderer::DrawWorld(Game& game, const Camera& camera) {
       const int size = std::max(1, static_cast<int>(std::lround(d)));
       SDL_Texture* dot = Dot(std::min(size, kMaxDot));
       if (!dot) continue;
-      dot = Tinted(dot, std::min(size, kMaxDot), std::min(size, kMaxDot), col);
+      dot = Tinted(dot, std::min(size, kMaxDot), std::min(size, kMaxDot), col, false);
       if (size <= kMaxDot) {
         const SDL_Rect dst{static_cast<int>(std::lround(c.x - d / 2)),
                            static_cast<int>(std::lround(c.y - d / 2)), size, size};
@@ -304,6 +467,25 @@ void FrameRenderer::DrawCanvas(Game& game, const Canvas& canvas) {
   DrawUiObject(game, canvas, canvas.object(), viewport);
 }
 
+FrameRenderer::Screen FrameRenderer::ScreenRect(const Canvas& canvas, const RectTransform& rt,
+                                                bool& flipX) const {
+  const float s = canvas.ScreenScale();
+  const Rect rc = rt.rect();
+  const Vec2 topLeft = canvas.CanvasToScreen({rc.x, rc.y + rc.h});
+  Screen r{topLeft.x, topLeft.y, rc.w * s, rc.h * s};
+  flipX = false;
+  if (r.w < 0) {
+    r.x += r.w;
+    r.w = -r.w;
+    flipX = true;
+  }
+  if (r.h < 0) {
+    r.y += r.h;
+    r.h = -r.h;
+  }
+  return r;
+}
+
 void FrameRenderer::DrawUiObject(Game& game, const Canvas& canvas, SceneObject& o,
                                  const SDL_Rect& clip) {
   if (!o.activeSelf()) return;
@@ -314,21 +496,8 @@ void FrameRenderer::DrawUiObject(Game& game, const Canvas& canvas, SceneObject& 
     for (auto& c : o.children()) DrawUiObject(game, canvas, *c, clip);
     return;
   }
-  const float s = canvas.ScreenScale();
-  const Rect rc = rt->rect();
-  const Vec2 topLeft = canvas.CanvasToScreen({rc.x, rc.y + rc.h});
-  Screen r{topLeft.x, topLeft.y, rc.w * s, rc.h * s};
-  // A negative scale mirrors the rectangle.
   bool flipX = false;
-  if (r.w < 0) {
-    r.x += r.w;
-    r.w = -r.w;
-    flipX = true;
-  }
-  if (r.h < 0) {
-    r.y += r.h;
-    r.h = -r.h;
-  }
+  const Screen r = ScreenRect(canvas, *rt, flipX);
   for (auto& c : o.components()) {
     if (!c->enabled) continue;
     if (auto* image = dynamic_cast<const Image*>(c.get()))
@@ -336,7 +505,7 @@ void FrameRenderer::DrawUiObject(Game& game, const Canvas& canvas, SceneObject& 
     else if (auto* slider = dynamic_cast<const Slider*>(c.get()))
       DrawSlider(*slider, r);
     else if (auto* text = dynamic_cast<const Text*>(c.get()))
-      DrawText(*text, r, s);
+      DrawText(*text, r, canvas.ScreenScale());
   }
   auto* mask = o.GetComponent<RectMask>();
   if (!mask || !mask->enabled) {
@@ -369,19 +538,42 @@ void FrameRenderer::DrawImage(Game& game, const Image& image, Screen r, bool fli
   DrawFilled(art, r, image.color, image.fillMethod, image.fillAmount);
 }
 
+void FrameRenderer::FillRect(Screen r, Color tint) {
+  const SDL_Color c = ToSdl(tint);
+  if (c.a == 0) return;
+  const SDL_FRect dst{r.x, r.y, r.w, r.h};
+  if (c.a == 255) {
+    // Opaque: written, not blended.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(renderer_, &dst);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return;
+  }
+  // Software drawing blends a plain fill pixel by pixel, a picture several at a time: a
+  // large see-through panel (a talk window, the clear panel) draws as a picture of itself.
+  const int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+  const int w = static_cast<int>(std::lround(r.x + r.w)) - x0;
+  const int h = static_cast<int>(std::lround(r.y + r.h)) - y0;
+  if (software_ && w * h >= 64 * 64 && w <= kMaxRaster && h <= kMaxRaster)
+    if (SDL_Texture* panel = Panel(w, h, c)) {
+      const SDL_Rect at{x0, y0, w, h};
+      SDL_RenderCopy(renderer_, panel, nullptr, &at);
+      return;
+    }
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  SDL_RenderFillRectF(renderer_, &dst);
+}
+
 void FrameRenderer::DrawFilled(const Art* art, Screen r, Color tint, FillMethod method,
                                float amount) {
   amount = std::clamp(amount, 0.f, 1.f);
   SDL_Texture* texture = art ? art->texture : nullptr;
   if (method == FillMethod::None || amount >= 1) {
-    const SDL_FRect dst{r.x, r.y, r.w, r.h};
-    if (art) {
+    if (art)
       Put(*art, r, tint, 0, false);
-    } else {
-      const SDL_Color c = ToSdl(tint);
-      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-      SDL_RenderFillRectF(renderer_, &dst);
-    }
+    else
+      FillRect(r, tint);
     return;
   }
   if (amount <= 0) return;
@@ -444,11 +636,11 @@ void FrameRenderer::DrawText(const Text& text, Screen r, float scale) {
     if (outline && line.outline) {
       const auto o = static_cast<float>(block->outlinePx);
       const SDL_FRect dst{x - o, ly - o, static_cast<float>(line.ow), static_cast<float>(line.oh)};
-      SDL_RenderCopyF(renderer_, Tinted(line.outline, line.ow, line.oh, outlineColor), nullptr,
-                      &dst);
+      SDL_RenderCopyF(renderer_, Tinted(line.outline, line.ow, line.oh, outlineColor, false),
+                      nullptr, &dst);
     }
     const SDL_FRect dst{x, ly, static_cast<float>(line.w), static_cast<float>(line.h)};
-    SDL_RenderCopyF(renderer_, Tinted(line.fill, line.w, line.h, text.color), nullptr, &dst);
+    SDL_RenderCopyF(renderer_, Tinted(line.fill, line.w, line.h, text.color, false), nullptr, &dst);
   }
 }
 
@@ -458,6 +650,7 @@ FrameRenderer::TextBlock* FrameRenderer::TextFor(const Text& text, int px, int w
                     '|' + (outline ? '1' : '0') + '|' + std::to_string(wrapWidth) + '|' + text.text;
   if (auto it = text_.find(key); it != text_.end()) {
     it->second.lastFrame = frame_;
+    textOrder_.splice(textOrder_.begin(), textOrder_, it->second.order);
     return &it->second;
   }
   TTF_Font* font = FontFor(px, text.fontStyle, 0);
@@ -484,10 +677,29 @@ FrameRenderer::TextBlock* FrameRenderer::TextFor(const Text& text, int px, int w
       line.fill = texture(font, s, line.w, line.h);
       if (outlined) line.outline = texture(outlined, s, line.ow, line.oh);
     }
+    block.bytes += (static_cast<size_t>(line.w) * static_cast<size_t>(line.h) +
+                    static_cast<size_t>(line.ow) * static_cast<size_t>(line.oh)) *
+                   4;
     block.lines.push_back(line);
   }
   ++stats_.textRendered;
+  textBytes_ += block.bytes;
+  textOrder_.push_front(key);
+  block.order = textOrder_.begin();
   return &text_.emplace(std::move(key), std::move(block)).first->second;
+}
+
+void FrameRenderer::ReleaseText(std::unordered_map<std::string, TextBlock>::iterator it) {
+  for (auto& line : it->second.lines)
+    for (SDL_Texture* t : {line.fill, line.outline})
+      if (t) {
+        DropTinted(t);
+        SDL_DestroyTexture(t);
+      }
+  textBytes_ -= it->second.bytes;
+  textOrder_.erase(it->second.order);
+  text_.erase(it);
+  ++stats_.textReleased;
 }
 
 _TTF_Font* FrameRenderer::FontFor(int px, FontStyle style, int outline) {
@@ -517,106 +729,123 @@ const std::string& FrameRenderer::FileOf(Game& game, const Sprite& sprite) {
 }
 
 FrameRenderer::Art* FrameRenderer::ArtFor(Game& game, const Sprite& sprite, float w, float h,
-                                          bool preserveAspect, bool mirrored) {
+                                          bool preserveAspect, bool mirrored, Need need) {
   const std::string& file = FileOf(game, sprite);
   if (file.empty() || broken_.count(file)) return nullptr;
-  std::vector<Art>& rasters = art_[{file, preserveAspect, mirrored}];
+  ArtKey key{file, preserveAspect, mirrored};
+  std::list<Art>& rasters = art_[key];
   // Slightly smaller scales up unseen; larger scales down well.
   auto close = [](int have, float want) {
     return static_cast<float>(have) >= want * 0.95f && static_cast<float>(have) <= want * 1.15f;
   };
-  for (Art& a : rasters) {
-    const bool fits = preserveAspect ? (close(a.w, w) && static_cast<float>(a.h) <= h * 1.15f) ||
-                                           (close(a.h, h) && static_cast<float>(a.w) <= w * 1.15f)
-                                     : close(a.w, w) && close(a.h, h);
-    if (fits) {
-      a.lastFrame = frame_;
-      return &a;
-    }
-  }
-  auto bytes = svgBytes_.find(file);
-  if (bytes == svgBytes_.end()) {
-    std::ifstream in(file, std::ios::binary);
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    bytes = svgBytes_.emplace(file, std::move(data)).first;
-  }
-  auto rasterise = [&](int rw, int rh) -> SDL_Surface* {
-    SDL_RWops* ops =
-        SDL_RWFromConstMem(bytes->second.data(), static_cast<int>(bytes->second.size()));
-    SDL_Surface* s = ops ? IMG_LoadSizedSVG_RW(ops, rw, rh) : nullptr;
-    if (ops) SDL_RWclose(ops);
-    return s;
+  // A raster being made was asked for at w×h; only once made does a kept shape know its own.
+  auto fits = [&](const Art& a) {
+    if (!preserveAspect || !a.texture) return close(a.w, w) && close(a.h, h);
+    return (close(a.w, w) && static_cast<float>(a.h) <= h * 1.15f) ||
+           (close(a.h, h) && static_cast<float>(a.w) <= w * 1.15f);
   };
+  Art* made = nullptr;  // ready, the right size
+  Art* coming = nullptr;
+  for (Art& a : rasters) {
+    if (!fits(a)) continue;
+    if (a.texture) {
+      made = &a;
+      break;
+    }
+    coming = &a;
+  }
+  if (made) {
+    made->lastFrame = frame_;
+    return made;
+  }
   // At the size drawn, so that it copies without scaling; beyond the largest raster the
   // picture is drawn scaled up.
   auto pixels = [](float v) {
     return std::clamp(static_cast<int>(std::ceil(v - 0.05f)), 1, kMaxRaster);
   };
-  const int rw = pixels(w), rh = pixels(h);
-  SDL_Surface* surface = nullptr;
-  if (preserveAspect) {
-    // Fit inside w×h keeping the picture's own shape.
-    surface = rasterise(rw, 0);
-    if (surface && surface->h > rh) {
-      SDL_FreeSurface(surface);
-      surface = rasterise(0, rh);
+  if (!coming) coming = Queue(key, rasters, pixels(w), pixels(h));
+  if (!coming || need == Need::Later) return nullptr;
+  // Another size of it stands in while this one is made; failing that, the frame waits.
+  if (rasteriser_->workers() > 0 && !Rasteriser::Done(*coming->job)) {
+    Art* standIn = nullptr;
+    for (Art& a : rasters)
+      if (a.texture && (!standIn || std::fabs(static_cast<float>(a.w) - w) <
+                                        std::fabs(static_cast<float>(standIn->w) - w)))
+        standIn = &a;
+    if (standIn) {
+      ++stats_.artStandIns;
+      standIn->lastFrame = frame_;
+      return standIn;
     }
-  } else {
-    // SDL_image keeps the picture's shape; made at least as large both ways, it is then
-    // stretched down to the size drawn.
-    surface = rasterise(rw, 0);
-    if (surface && surface->h < rh) {
-      SDL_FreeSurface(surface);
-      surface = rasterise(0, rh);
-    }
+    ++stats_.artWaited;
   }
-  if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(surface);
-    surface = converted;
+  std::erase_if(pending_, [&](const auto& p) { return p.second == coming; });
+  return Finish(key, *coming) ? coming : nullptr;
+}
+
+FrameRenderer::Art* FrameRenderer::Queue(ArtKey key, std::list<Art>& rasters, int w, int h) {
+  const std::string& file = std::get<0>(key);
+  auto bytes = svgBytes_.find(file);
+  if (bytes == svgBytes_.end()) {
+    std::ifstream in(file, std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bytes = svgBytes_.emplace(file, std::make_shared<const std::string>(std::move(data))).first;
   }
-  if (surface && !preserveAspect && (surface->w != rw || surface->h != rh)) {
-    SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, rw, rh, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (exact && SDL_SoftStretchLinear(surface, nullptr, exact, nullptr) != 0) {
-      SDL_FreeSurface(exact);
-      exact = nullptr;
-    }
-    SDL_FreeSurface(surface);
-    surface = exact;
-  }
-  if (!surface) {
-    // Art that does not read stays broken: said once, never tried again.
-    broken_.insert(file);
-    log_.Warn("art: cannot read {}: {}", file, IMG_GetError());
-    return nullptr;
-  }
-  Art art;
+  Art& art = rasters.emplace_back();
+  art.w = w;
+  art.h = h;
   art.lastFrame = frame_;
-  art.w = surface->w;
-  art.h = surface->h;
-  art.opaque = true;
-  SDL_LockSurface(surface);
-  for (int y = 0; y < surface->h; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
-                                          static_cast<ptrdiff_t>(y) * surface->pitch);
-    if (mirrored) std::reverse(row, row + surface->w);
-    // Nearly opaque is opaque: the smoothing at the edge of a full picture leaves a few
-    // pixels a shade short, and blending them all would double the cost of a backdrop.
-    for (int x = 0; art.opaque && x < surface->w; ++x)
-      art.opaque = ((row[x] & surface->format->Amask) >> surface->format->Ashift) >= 250;
+  art.job =
+      rasteriser_->Submit({bytes->second, w, h, std::get<1>(key), std::get<2>(key), opaqueFormat_});
+  pending_.emplace_back(std::move(key), &art);
+  return &art;
+}
+
+bool FrameRenderer::Finish(const ArtKey& key, Art& art) {
+  const int askedW = art.w, askedH = art.h;
+  Rasteriser::Raster r = Rasteriser::Take(*art.job);
+  art.job.reset();
+  const std::string& file = std::get<0>(key);
+  if (r.surface && r.opaque && r.surface->format->format != opaqueFormat_)
+    if (SDL_Surface* own = SDL_ConvertSurfaceFormat(r.surface, opaqueFormat_, 0)) {
+      SDL_FreeSurface(r.surface);
+      r.surface = own;
+    }
+  if (r.surface) {
+    art.texture = SDL_CreateTextureFromSurface(renderer_, r.surface);
+    art.w = r.surface->w;
+    art.h = r.surface->h;
+    SDL_FreeSurface(r.surface);
+    if (!art.texture)
+      log_.Warn("art: cannot draw {} at {}x{}: {}", file, askedW, askedH, SDL_GetError());
+  } else if (broken_.insert(file).second) {
+    // Art that does not read stays broken: said once, never tried again.
+    log_.Warn("art: cannot read {}: {}", file, r.error);
   }
-  SDL_UnlockSurface(surface);
-  art.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-  SDL_FreeSurface(surface);
   if (!art.texture) {
-    log_.Warn("art: cannot draw {} at {}x{}: {}", file, rw, rh, SDL_GetError());
-    return nullptr;
+    std::list<Art>& rasters = art_[key];
+    rasters.remove_if([&](const Art& a) { return &a == &art; });
+    return false;
   }
+  art.opaque = r.opaque;
+  art.lastFrame = frame_;
   SDL_SetTextureScaleMode(art.texture, SDL_ScaleModeLinear);
   artBytes_ += static_cast<size_t>(art.w) * static_cast<size_t>(art.h) * 4;
   ++stats_.artRasterised;
-  rasters.push_back(art);
-  return &rasters.back();
+  return true;
+}
+
+void FrameRenderer::CollectFinished() {
+  if (!renderer_) return;
+  // What the workers made since the last frame becomes textures here.
+  std::vector<std::pair<ArtKey, Art*>> still;
+  for (auto& [key, art] : pending_) {
+    if (Rasteriser::Done(*art->job))
+      Finish(key, *art);
+    else
+      still.emplace_back(std::move(key), art);
+  }
+  pending_ = std::move(still);
 }
 
 void FrameRenderer::Put(const Art& art, Screen r, Color tint, double angle, bool flipV) {
@@ -629,7 +858,7 @@ void FrameRenderer::Put(const Art& art, Screen r, Color tint, double angle, bool
            std::round(r.y + (r.h - static_cast<float>(art.h)) / 2), static_cast<float>(art.w),
            static_cast<float>(art.h)};
   }
-  SDL_Texture* t = Tinted(art.texture, art.w, art.h, tint);
+  SDL_Texture* t = Tinted(art.texture, art.w, art.h, tint, art.opaque);
   SDL_SetTextureBlendMode(t, art.opaque && tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   // Software drawing scales smoothly only through a scratch copy of the whole picture;
   // for the few percent a raster is reused across, nearest pixels look the same.
@@ -639,7 +868,7 @@ void FrameRenderer::Put(const Art& art, Screen r, Color tint, double angle, bool
                     flipV ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
 }
 
-SDL_Texture* FrameRenderer::Tinted(SDL_Texture* base, int w, int h, Color tint) {
+SDL_Texture* FrameRenderer::Tinted(SDL_Texture* base, int w, int h, Color tint, bool opaque) {
   const SDL_Color c = ToSdl(tint);
   const bool plain = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
   if (!software_ || plain) {
@@ -655,8 +884,9 @@ SDL_Texture* FrameRenderer::Tinted(SDL_Texture* base, int w, int h, Color tint) 
     it->second.lastFrame = frame_;
     return it->second.texture;
   }
-  SDL_Texture* t =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  // An opaque picture tinted only in colour stays opaque, in the screen's own format.
+  const Uint32 format = opaque && a == 255 ? opaqueFormat_ : Uint32{SDL_PIXELFORMAT_ARGB8888};
+  SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
   SDL_Texture* target = SDL_GetRenderTarget(renderer_);
   if (!t || SDL_SetRenderTarget(renderer_, t) != 0) {
     if (t) SDL_DestroyTexture(t);
@@ -686,10 +916,93 @@ SDL_Texture* FrameRenderer::Tinted(SDL_Texture* base, int w, int h, Color tint) 
   return t;
 }
 
+SDL_Texture* FrameRenderer::OverPlain(const Art& art, Color tint, Color plain) {
+  SDL_Color c = ToSdl(tint);
+  const SDL_Color p = ToSdl(plain);
+  c = {Step31(c.r), Step31(c.g), Step31(c.b), Step31(c.a)};
+  const auto pack = [](SDL_Color v) {
+    return Uint32(v.r) << 24 | Uint32(v.g) << 16 | Uint32(v.b) << 8 | v.a;
+  };
+  const auto key = std::make_tuple(art.texture, pack(c), pack({p.r, p.g, p.b, 255}));
+  if (auto it = overPlain_.find(key); it != overPlain_.end()) {
+    it->second.lastFrame = frame_;
+    return it->second.texture;
+  }
+  // A backdrop fading in or out would bake a picture a frame: the older ones of this
+  // backdrop go as the new one comes.
+  for (auto it = overPlain_.lower_bound({art.texture, 0, 0});
+       it != overPlain_.end() && std::get<0>(it->first) == art.texture;) {
+    if (it->second.lastFrame == frame_) {
+      ++it;
+      continue;
+    }
+    SDL_DestroyTexture(it->second.texture);
+    it = overPlain_.erase(it);
+  }
+  SDL_Texture* t =
+      SDL_CreateTexture(renderer_, opaqueFormat_, SDL_TEXTUREACCESS_TARGET, art.w, art.h);
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  if (!t || SDL_SetRenderTarget(renderer_, t) != 0) {
+    if (t) SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, p.r, p.g, p.b, 255);
+  SDL_RenderClear(renderer_);
+  SDL_SetTextureBlendMode(art.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(art.texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(art.texture, c.a);
+  SDL_RenderCopy(renderer_, art.texture, nullptr, nullptr);
+  SDL_SetTextureColorMod(art.texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(art.texture, 255);
+  SDL_SetRenderTarget(renderer_, target);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(t, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  overPlain_[key] = {t, frame_};
+  return t;
+}
+
+SDL_Texture* FrameRenderer::Panel(int w, int h, const SDL_Color& c) {
+  const auto key =
+      std::make_tuple(w, h, Uint32(c.r) << 24 | Uint32(c.g) << 16 | Uint32(c.b) << 8 | Uint32(c.a));
+  if (auto it = panels_.find(key); it != panels_.end()) {
+    it->second.lastFrame = frame_;
+    return it->second.texture;
+  }
+  // A panel that grows or fades would make a picture a frame: past the budget, the panels
+  // of earlier frames go, and failing that the panel is filled as it is.
+  const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+  if (panelBytes_ + bytes > kPanelBudget)
+    std::erase_if(panels_, [&](auto& kv) {
+      if (kv.second.lastFrame == frame_) return false;
+      auto [pw, ph, rgba] = kv.first;
+      panelBytes_ -= static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4;
+      SDL_DestroyTexture(kv.second.texture);
+      return true;
+    });
+  if (panelBytes_ + bytes > kPanelBudget) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_FreeSurface(s);
+  if (!t) return nullptr;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  panels_[key] = {t, frame_};
+  panelBytes_ += bytes;
+  return t;
+}
+
 void FrameRenderer::DropTinted(SDL_Texture* base) {
   for (auto it = tinted_.lower_bound({base, 0}); it != tinted_.end() && it->first.first == base;) {
     SDL_DestroyTexture(it->second.texture);
     it = tinted_.erase(it);
+  }
+  for (auto it = overPlain_.lower_bound({base, 0, 0});
+       it != overPlain_.end() && std::get<0>(it->first) == base;) {
+    SDL_DestroyTexture(it->second.texture);
+    it = overPlain_.erase(it);
   }
 }
 
@@ -720,29 +1033,44 @@ SDL_Texture* FrameRenderer::Dot(int size) {
 }
 
 void FrameRenderer::Trim() {
-  // Tinted copies and texts unused for a second go; they are cheap to make again.
-  if (frame_ % 60 == 0) {
-    for (auto it = tinted_.begin(); it != tinted_.end();) {
+  // Texts past their budget go, the longest unused first, never one this frame drew: a text
+  // that changes every frame pays for its own renders and nothing more.
+  while (textBytes_ > kTextBudget && !textOrder_.empty()) {
+    auto it = text_.find(textOrder_.back());
+    if (it->second.lastFrame == frame_) break;
+    ReleaseText(it);
+  }
+  // Copies, panels and texts unused for a second go too, a few a frame: there is never a
+  // mass release, and they are cheap to make again.
+  int releases = kReleasesPerFrame;
+  while (releases > 0 && !textOrder_.empty()) {
+    auto it = text_.find(textOrder_.back());
+    if (it->second.lastFrame + 60 >= frame_) break;
+    ReleaseText(it);
+    --releases;
+  }
+  auto stale = [&](auto& cache) {
+    for (auto it = cache.begin(); releases > 0 && it != cache.end();) {
       if (it->second.lastFrame + 60 < frame_) {
         SDL_DestroyTexture(it->second.texture);
-        it = tinted_.erase(it);
+        it = cache.erase(it);
+        --releases;
       } else {
         ++it;
       }
     }
-    for (auto it = text_.begin(); it != text_.end();) {
-      if (it->second.lastFrame + 60 < frame_) {
-        for (auto& line : it->second.lines) {
-          for (SDL_Texture* t : {line.fill, line.outline})
-            if (t) {
-              DropTinted(t);
-              SDL_DestroyTexture(t);
-            }
-        }
-        it = text_.erase(it);
-      } else {
-        ++it;
-      }
+  };
+  stale(tinted_);
+  stale(overPlain_);
+  for (auto it = panels_.begin(); releases > 0 && it != panels_.end();) {
+    if (it->second.lastFrame + 60 < frame_) {
+      auto [w, h, rgba] = it->first;
+      panelBytes_ -= static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+      SDL_DestroyTexture(it->second.texture);
+      it = panels_.erase(it);
+      --releases;
+    } else {
+      ++it;
     }
   }
   if (artBytes_ <= kArtBudget) return;
@@ -750,7 +1078,7 @@ void FrameRenderer::Trim() {
   std::vector<std::pair<uint64_t, SDL_Texture*>> order;
   for (auto& [key, rasters] : art_)
     for (Art& a : rasters)
-      if (a.lastFrame < frame_) order.emplace_back(a.lastFrame, a.texture);
+      if (a.texture && a.lastFrame < frame_) order.emplace_back(a.lastFrame, a.texture);
   std::sort(order.begin(), order.end());
   std::set<SDL_Texture*> drop;
   size_t bytes = artBytes_;
@@ -762,8 +1090,8 @@ void FrameRenderer::Trim() {
     drop.insert(texture);
   }
   for (auto& [key, rasters] : art_)
-    std::erase_if(rasters, [&](const Art& a) {
-      if (!drop.count(a.texture)) return false;
+    rasters.remove_if([&](const Art& a) {
+      if (!a.texture || !drop.count(a.texture)) return false;
       DropTinted(a.texture);
       SDL_DestroyTexture(a.texture);
       return true;
