@@ -16,10 +16,10 @@ namespace mikiri {
 
 class Rasteriser::Job {
  public:
-  explicit Job(Request request) : request_(std::move(request)) {}
+  Job(const Rasteriser& owner, Request request) : owner_(owner), request_(std::move(request)) {}
   // A picture made in bands, each its own job.
-  Job(Request request, std::vector<JobPtr> bands)
-      : request_(std::move(request)), bands_(std::move(bands)) {
+  Job(const Rasteriser& owner, Request request, std::vector<JobPtr> bands)
+      : owner_(owner), request_(std::move(request)), bands_(std::move(bands)) {
     state_ = State::Running;  // only its bands are queued
   }
   ~Job() {
@@ -32,7 +32,7 @@ class Rasteriser::Job {
     return state_.compare_exchange_strong(queued, State::Running);
   }
   void Run() {
-    Raster r = Make(request_);
+    Raster r = owner_.Make(request_);
     std::lock_guard lock(mutex_);
     result_ = std::move(r);
     state_ = State::Done;
@@ -64,8 +64,10 @@ class Rasteriser::Job {
     bands_.clear();
     Raster out;
     out.opaque = opaque;
-    const Uint32 format = opaque && request_.opaqueFormat != 0 ? request_.opaqueFormat
-                                                               : Uint32{SDL_PIXELFORMAT_ARGB8888};
+    // Opaque bands were made in the screen's format (each as the rasteriser's was then).
+    const Uint32 own =
+        request_.opaqueFormat != 0 ? request_.opaqueFormat : owner_.opaqueFormat_.load();
+    const Uint32 format = opaque ? own : Uint32{SDL_PIXELFORMAT_ARGB8888};
     out.surface = SDL_CreateRGBSurfaceWithFormat(0, request_.w, request_.h, 32, format);
     int y = 0;
     for (Raster& part : parts) {
@@ -82,6 +84,7 @@ class Rasteriser::Job {
   }
 
   enum class State { Queued, Running, Done };
+  const Rasteriser& owner_;
   const Request request_;
   std::vector<JobPtr> bands_;
   std::atomic<State> state_{State::Queued};
@@ -90,7 +93,7 @@ class Rasteriser::Job {
   Raster result_;
 };
 
-Rasteriser::Rasteriser(unsigned workers) {
+Rasteriser::Rasteriser(unsigned workers) : opaqueFormat_(SDL_PIXELFORMAT_ARGB8888) {
   for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
 }
 
@@ -114,10 +117,10 @@ Rasteriser::JobPtr Rasteriser::Submit(Request request) {
     if (!bands.empty()) {
       std::vector<JobPtr> jobs;
       for (Request& b : bands) jobs.push_back(Submit(std::move(b)));
-      return std::make_shared<Job>(std::move(request), std::move(jobs));
+      return std::make_shared<Job>(*this, std::move(request), std::move(jobs));
     }
   }
-  auto job = std::make_shared<Job>(std::move(request));
+  auto job = std::make_shared<Job>(*this, std::move(request));
   if (!threads_.empty()) {
     std::lock_guard lock(mutex_);
     queue_.push_back(job);
@@ -149,7 +152,8 @@ void Rasteriser::Work() {
   }
 }
 
-Rasteriser::Raster Rasteriser::Make(const Request& request) {
+Rasteriser::Raster Rasteriser::Make(Request request) const {
+  if (request.opaqueFormat == 0) request.opaqueFormat = opaqueFormat_;
   Raster out;
   const std::string& svg = *request.svg;
   auto rasterise = [&](int rw, int rh) -> SDL_Surface* {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -28,7 +29,7 @@ class Rasteriser {
     bool keepShape = false;  // fit inside w×h keeping the picture's own shape (else w×h exactly)
     bool mirrored = false;   // left and right swapped
     // Pixel format of a picture with no see-through pixel (the screen's own: it then copies
-    // row by row); others are ARGB8888.
+    // row by row); others are ARGB8888. 0: the rasteriser's, as it is when the job runs.
     uint32_t opaqueFormat = 0;
     bool crop = false;  // a band: cut to w×h rather than stretched to it
   };
@@ -53,11 +54,14 @@ class Rasteriser {
   static Raster Take(Job& job);
 
   unsigned workers() const { return static_cast<unsigned>(threads_.size()); }
+  // The format of opaque pictures for jobs that leave it to the rasteriser (ARGB8888 until
+  // set): the screen's, once a window is there.
+  void SetOpaqueFormat(uint32_t format) { opaqueFormat_ = format; }
   // Workers for a machine: one core is left to the game's own frame, and a few are plenty.
   static unsigned WorkersFor(unsigned cores);
 
   // The work of one job, on any thread.
-  static Raster Make(const Request& request);
+  Raster Make(Request request) const;
   // A large picture is made in bands of rows at once, one job each; the bands' SVG is the
   // picture's with its view cut to their rows. Empty when the picture does not cut so (an
   // SVG without a plain viewBox, a shape kept or stretched).
@@ -72,6 +76,7 @@ class Rasteriser {
   std::deque<JobPtr> queue_;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
+  std::atomic<uint32_t> opaqueFormat_;
 };
 
 }  // namespace mikiri

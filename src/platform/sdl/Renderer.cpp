@@ -11,6 +11,7 @@
 #include <list>
 #include <mutex>
 #include <numbers>
+#include <optional>
 #include <utility>
 
 #include "platform/Animator.h"
@@ -141,6 +142,58 @@ std::vector<std::string> Lines(TTF_Font* font, std::string_view text, int width)
   return out;
 }
 
+// White text grown by `r` pixels each way, its alpha the most of the text's within a disc of
+// that radius: an outline of the text's own shape, smoothed as the text is.
+SDL_Surface* Grown(SDL_Surface* text, int r) {
+  SDL_Surface* src = text->format->format == SDL_PIXELFORMAT_ARGB8888
+                         ? text
+                         : SDL_ConvertSurfaceFormat(text, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!src) return nullptr;
+  const int ow = src->w + 2 * r, oh = src->h + 2 * r;
+  const auto at = [ow](int x, int y) { return static_cast<size_t>(y) * ow + x; };
+  // wide[k]: the most within k pixels along the row, for k = 0..r.
+  std::vector<std::vector<uint8_t>> wide(static_cast<size_t>(r) + 1,
+                                         std::vector<uint8_t>(static_cast<size_t>(ow) * oh));
+  for (int y = 0; y < src->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) +
+                                                      static_cast<ptrdiff_t>(y) * src->pitch);
+    for (int x = 0; x < src->w; ++x) wide[0][at(x + r, y + r)] = static_cast<uint8_t>(row[x] >> 24);
+  }
+  for (int k = 1; k <= r; ++k)
+    for (int y = r; y < oh - r; ++y)
+      for (int x = 0; x < ow; ++x) {
+        const auto& prev = wide[static_cast<size_t>(k) - 1];
+        uint8_t v = prev[at(x, y)];
+        if (x > 0) v = std::max(v, prev[at(x - 1, y)]);
+        if (x + 1 < ow) v = std::max(v, prev[at(x + 1, y)]);
+        wide[static_cast<size_t>(k)][at(x, y)] = v;
+      }
+  // Each row of the disc reaches as far as its half-width at that height.
+  std::vector<int> half(static_cast<size_t>(2 * r) + 1);
+  for (int dy = -r; dy <= r; ++dy)
+    half[static_cast<size_t>(dy + r)] = static_cast<int>(std::floor(
+        std::sqrt(std::max(0.f, (static_cast<float>(r) + 0.5f) * (static_cast<float>(r) + 0.5f) -
+                                    static_cast<float>(dy * dy)))));
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (out)
+    for (int y = 0; y < oh; ++y) {
+      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) +
+                                            static_cast<ptrdiff_t>(y) * out->pitch);
+      for (int x = 0; x < ow; ++x) {
+        uint8_t a = 0;
+        for (int dy = -r; dy <= r; ++dy) {
+          const int sy = y + dy;
+          if (sy < r || sy >= oh - r) continue;
+          const int k = std::min(r, half[static_cast<size_t>(dy + r)]);
+          a = std::max(a, wide[static_cast<size_t>(k)][at(x, sy)]);
+        }
+        row[x] = Uint32(a) << 24 | 0xffffffu;
+      }
+    }
+  if (src != text) SDL_FreeSurface(src);
+  return out;
+}
+
 }  // namespace
 
 FrameRenderer::FrameRenderer(SDL_Renderer* renderer, Log& log, FontChoice font, unsigned workers)
@@ -167,6 +220,7 @@ void FrameRenderer::Attach(SDL_Renderer* renderer, FontChoice font) {
       if (const Uint32 f = SDL_GetWindowPixelFormat(window);
           f != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(f) == 4 && !SDL_ISPIXELFORMAT_ALPHA(f))
         opaqueFormat_ = f;
+  rasteriser_->SetOpaqueFormat(opaqueFormat_);
   static std::once_flag reported;
   std::call_once(reported, [this] {
     if (!font_.problem.empty())
@@ -251,8 +305,9 @@ bool FrameRenderer::Covers(const Placement& p) const {
 
 void FrameRenderer::Draw(Game& game) {
   if (!renderer_) return;
+  const auto drawStart = Clock::now();
   ++frame_;
-  CollectFinished();
+  CollectFinished(drawStart);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   const Game::Viewport vp = game.viewport();
@@ -326,6 +381,15 @@ void FrameRenderer::Draw(Game& game) {
   for (const Canvas* c : canvases) DrawCanvas(game, *c);
 
   SDL_RenderSetClipRect(renderer_, nullptr);
+  // Texts laid out ahead while the frame has been short.
+  while (!textsAhead_.empty() && Clock::now() - drawStart < kAheadBudget) {
+    const TextKey& k = textsAhead_.front();
+    if (!text_.count(k.key)) {
+      ++stats_.textsAhead;
+      if (TextBlock* block = MakeText(k)) block->lastFrame = frame_ - 1;  // not drawn yet
+    }
+    textsAhead_.pop_front();
+  }
   Trim();
 }
 
@@ -605,9 +669,8 @@ void FrameRenderer::DrawSlider(const Slider& slider, Screen r) {
 
 void FrameRenderer::DrawText(const Text& text, Screen r, float scale) {
   if (text.text.empty() || text.color.a <= 0) return;
-  const int px = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale));
-  if (px < 1) return;
-  TextBlock* block = TextFor(text, px, std::max(1, static_cast<int>(std::lround(r.w))));
+  const auto k = Layout(text, r, scale);
+  TextBlock* block = k ? TextFor(*k) : nullptr;
   if (!block) return;
   const float total = static_cast<float>(block->lines.size() * block->lineSkip);
   float y = r.y;
@@ -644,38 +707,65 @@ void FrameRenderer::DrawText(const Text& text, Screen r, float scale) {
   }
 }
 
-FrameRenderer::TextBlock* FrameRenderer::TextFor(const Text& text, int px, int wrapWidth) {
-  const bool outline = text.outline.a > 0;
-  std::string key = std::to_string(px) + '|' + std::to_string(static_cast<int>(text.fontStyle)) +
-                    '|' + (outline ? '1' : '0') + '|' + std::to_string(wrapWidth) + '|' + text.text;
-  if (auto it = text_.find(key); it != text_.end()) {
+std::optional<FrameRenderer::TextKey> FrameRenderer::Layout(const Text& text, Screen r,
+                                                            float scale) {
+  const int px = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale));
+  if (px < 1) return std::nullopt;
+  TextKey k;
+  k.px = px;
+  k.style = text.fontStyle;
+  k.outline = text.outline.a > 0;
+  k.wrapWidth = std::max(1, static_cast<int>(std::lround(r.w)));
+  k.text = text.text;
+  k.key = std::to_string(px) + '|' + std::to_string(static_cast<int>(k.style)) + '|' +
+          (k.outline ? '1' : '0') + '|' + std::to_string(k.wrapWidth) + '|' + text.text;
+  return k;
+}
+
+FrameRenderer::TextBlock* FrameRenderer::TextFor(const TextKey& k) {
+  if (auto it = text_.find(k.key); it != text_.end()) {
     it->second.lastFrame = frame_;
     textOrder_.splice(textOrder_.begin(), textOrder_, it->second.order);
     return &it->second;
   }
-  TTF_Font* font = FontFor(px, text.fontStyle, 0);
+  return MakeText(k);
+}
+
+FrameRenderer::TextBlock* FrameRenderer::MakeText(const TextKey& k) {
+  const int px = k.px;
+  const bool outline = k.outline;
+  std::string key = k.key;
+  TTF_Font* font = FontFor(px, k.style);
   if (!font) return nullptr;
   TextBlock block;
   block.lastFrame = frame_;
   block.lineSkip = TTF_FontLineSkip(font);
   block.outlinePx = outline ? std::max(1, px / 16) : 0;
-  TTF_Font* outlined = outline ? FontFor(px, text.fontStyle, block.outlinePx) : nullptr;
   const SDL_Color white{255, 255, 255, 255};
-  auto texture = [&](TTF_Font* f, const std::string& s, int& w, int& h) -> SDL_Texture* {
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(f, s.c_str(), white);
+  auto texture = [&](SDL_Surface* surface) -> SDL_Texture* {
     if (!surface) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
-    w = surface->w;
-    h = surface->h;
-    SDL_FreeSurface(surface);
     if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return t;
   };
-  for (const std::string& s : Lines(font, text.text, wrapWidth)) {
+  for (const std::string& s : Lines(font, k.text, k.wrapWidth)) {
     TextLine line;
     if (!s.empty()) {
-      line.fill = texture(font, s, line.w, line.h);
-      if (outlined) line.outline = texture(outlined, s, line.ow, line.oh);
+      SDL_Surface* fill = TTF_RenderUTF8_Blended(font, s.c_str(), white);
+      if (fill) {
+        line.w = fill->w;
+        line.h = fill->h;
+        line.fill = texture(fill);
+        // The outline is the fill grown by its width: far cheaper than stroking each glyph.
+        if (outline)
+          if (SDL_Surface* grown = Grown(fill, block.outlinePx)) {
+            line.ow = grown->w;
+            line.oh = grown->h;
+            line.outline = texture(grown);
+            SDL_FreeSurface(grown);
+          }
+        SDL_FreeSurface(fill);
+      }
     }
     block.bytes += (static_cast<size_t>(line.w) * static_cast<size_t>(line.h) +
                     static_cast<size_t>(line.ow) * static_cast<size_t>(line.oh)) *
@@ -702,15 +792,14 @@ void FrameRenderer::ReleaseText(std::unordered_map<std::string, TextBlock>::iter
   ++stats_.textReleased;
 }
 
-_TTF_Font* FrameRenderer::FontFor(int px, FontStyle style, int outline) {
-  const auto key = std::make_tuple(px, static_cast<int>(style), outline);
+_TTF_Font* FrameRenderer::FontFor(int px, FontStyle style) {
+  const auto key = std::make_pair(px, static_cast<int>(style));
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
   TTF_Font* font = nullptr;
   if (!font_.file.empty() && TTF_WasInit()) {
     font = TTF_OpenFontIndex(font_.file.c_str(), px, font_.index);
     if (font) {
       TTF_SetFontStyle(font, StyleFlags(style));
-      TTF_SetFontOutline(font, outline);
       TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     } else if (!fontReported_) {
       fontReported_ = true;
@@ -835,12 +924,12 @@ bool FrameRenderer::Finish(const ArtKey& key, Art& art) {
   return true;
 }
 
-void FrameRenderer::CollectFinished() {
-  if (!renderer_) return;
-  // What the workers made since the last frame becomes textures here.
+void FrameRenderer::CollectFinished(Clock::time_point start) {
+  // What the workers made since the last frame becomes textures here, for a short while a
+  // frame: the rest waits for the next frame, unless a frame needs it at once.
   std::vector<std::pair<ArtKey, Art*>> still;
   for (auto& [key, art] : pending_) {
-    if (Rasteriser::Done(*art->job))
+    if (Rasteriser::Done(*art->job) && Clock::now() - start < kAheadBudget)
       Finish(key, *art);
     else
       still.emplace_back(std::move(key), art);
@@ -1040,15 +1129,9 @@ void FrameRenderer::Trim() {
     if (it->second.lastFrame == frame_) break;
     ReleaseText(it);
   }
-  // Copies, panels and texts unused for a second go too, a few a frame: there is never a
-  // mass release, and they are cheap to make again.
+  // Copies and panels unused for a second go, a few a frame: there is never a mass
+  // release, and they are cheap to make again.
   int releases = kReleasesPerFrame;
-  while (releases > 0 && !textOrder_.empty()) {
-    auto it = text_.find(textOrder_.back());
-    if (it->second.lastFrame + 60 >= frame_) break;
-    ReleaseText(it);
-    --releases;
-  }
   auto stale = [&](auto& cache) {
     for (auto it = cache.begin(); releases > 0 && it != cache.end();) {
       if (it->second.lastFrame + 60 < frame_) {

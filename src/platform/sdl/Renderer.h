@@ -1,9 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -74,6 +77,7 @@ class FrameRenderer {
     uint64_t artStandIns = 0;    // draws from a raster of another size while one is made
     uint64_t textRendered = 0;   // text blocks laid out and rendered since creation
     uint64_t textReleased = 0;   // text blocks let go
+    uint64_t textsAhead = 0;     // hidden texts laid out before they show
     size_t tintedTextures = 0;   // software drawing: tinted copies kept
     uint64_t tintsBaked = 0;
   };
@@ -81,11 +85,15 @@ class FrameRenderer {
 
   // The largest picture kept, in bytes of pixels; older unused art goes first.
   static constexpr size_t kArtBudget = 24u << 20;
-  // Texts kept beyond those of the current frame, in bytes of pixels: a text that changes
-  // every frame (a counter) lets go of its older renders as it makes new ones.
+  // Texts kept beyond those of the current frame, in bytes of pixels, the longest unused
+  // going first: a text that changes every frame (a counter) lets go of its older renders
+  // as it makes new ones, and no frame lets go of more than it made.
   static constexpr size_t kTextBudget = 4u << 20;
-  // Texts and tinted copies unused for a second go, this many at most in a frame.
+  // Tinted copies and panels unused for a second go, this many at most in a frame.
   static constexpr int kReleasesPerFrame = 16;
+  // What a frame spends on work for later frames (pictures made into textures, hidden
+  // texts laid out) once its own is drawn.
+  static constexpr std::chrono::microseconds kAheadBudget{750};
   // See-through panels kept as pictures (software drawing), in bytes of pixels.
   static constexpr size_t kPanelBudget = 8u << 20;
   static constexpr int kMaxRaster = 4096;  // pixels across
@@ -160,7 +168,8 @@ class FrameRenderer {
               bool mirrored, Need need = Need::Now);
   Art* Queue(ArtKey key, std::list<Art>& rasters, int w, int h);
   bool Finish(const ArtKey& key, Art& art);  // the job's picture into a texture
-  void CollectFinished();
+  using Clock = std::chrono::steady_clock;
+  void CollectFinished(Clock::time_point start);
   struct Wanted {  // a picture to make ahead
     Sprite sprite;
     float w, h;
@@ -169,9 +178,19 @@ class FrameRenderer {
   };
   void PrepareObject(Game& game, const Camera* camera, SceneObject& o, std::vector<Wanted>& wanted);
   void PrepareUi(const Canvas& canvas, SceneObject& o, bool shown, std::vector<Wanted>& wanted);
-  TextBlock* TextFor(const Text& text, int px, int wrapWidth);
+  struct TextKey {  // a text as laid out: its size, style, outline and width
+    int px = 0;
+    FontStyle style{};
+    bool outline = false;
+    int wrapWidth = 1;
+    std::string text;
+    std::string key;  // all of the above, the cache's key
+  };
+  std::optional<TextKey> Layout(const Text& text, Screen r, float scale);
+  TextBlock* TextFor(const TextKey& k);
+  TextBlock* MakeText(const TextKey& k);
   void ReleaseText(std::unordered_map<std::string, TextBlock>::iterator it);
-  _TTF_Font* FontFor(int px, FontStyle style, int outline);
+  _TTF_Font* FontFor(int px, FontStyle style);
   SDL_Texture* Dot(int size);
   const std::string& FileOf(Game& game, const Sprite& sprite);
   void Trim();
@@ -199,9 +218,10 @@ class FrameRenderer {
 
   std::unordered_map<std::string, TextBlock> text_;
   std::list<std::string> textOrder_;  // keys of text_, the most recently drawn first
+  std::deque<TextKey> textsAhead_;    // hidden texts to lay out in frames' spare time
   size_t textBytes_ = 0;
-  std::map<std::tuple<int, int, int>, _TTF_Font*> fonts_;
-  std::map<int, SDL_Texture*> dots_;  // particle dots by diameter
+  std::map<std::pair<int, int>, _TTF_Font*> fonts_;  // by size and style
+  std::map<int, SDL_Texture*> dots_;                 // particle dots by diameter
   struct Tint {
     SDL_Texture* texture;
     uint64_t lastFrame;
