@@ -185,7 +185,11 @@ void Open(MediaLib lib, Opened<Table>& state, const std::vector<std::string>& na
   for (const std::string& name : names) {
     void* handle = SDL_LoadObject(name.c_str());
     if (!handle) {
-      if (firstError.empty()) firstError = SDL_GetError();
+      // The system's reason names the file already: SDL's own prefix would say it twice.
+      std::string why = SDL_GetError();
+      const std::string prefix = "Failed loading " + name + ": ";
+      if (why.rfind(prefix, 0) == 0) why.erase(0, prefix.size());
+      if (firstError.empty()) firstError = why.empty() ? name + " does not open" : why;
       continue;
     }
     Table table;
