@@ -81,7 +81,8 @@ TEST_F(MediaLibs, OneThatCannotBeOpenedOrLacksAFunctionFailsEveryCallWithTheReas
   };
   const std::vector<Case> cases = {
       {{kNotThere}, std::string("cannot be loaded: ") + kNotThere},
-      {{kNotThere, "libSDL2-2.0.so.0"}, "cannot be used: libSDL2-2.0.so.0 has no "},
+      {{"libSDL2-2.0.so.0", kNotThere}, "cannot be used: libSDL2-2.0.so.0 has no "},
+      {{kNotThere, "libSDL2-2.0.so.0"}, std::string("cannot be loaded: ") + kNotThere},
       {{}, "cannot be loaded: no library name to try"},
   };
   for (const Case& c : cases)
@@ -138,11 +139,14 @@ TEST_F(MediaLibs, OneThatCannotBeOpenedOrLacksAFunctionFailsEveryCallWithTheReas
   Mix().FreeChunk(nullptr);
   Mix().CloseAudio();
 
-  // Back under the usual names, the library is used again.
+  // A later name that opens is used; so the library is used again.
   for (MediaLib lib : kLibs) {
-    ReopenMediaLib(lib, MediaLibNames(lib));
+    ReopenMediaLib(lib, {kNotThere, MediaLibNames(lib).front()});
     EXPECT_TRUE(MediaLibOpen(lib)) << MediaLibError(lib);
+    EXPECT_EQ(Unset(lib), std::vector<std::string>{});
   }
+  EXPECT_EQ(Ttf().Init(), 0) << SDL_GetError();
+  Ttf().Quit();
 }
 
 TEST_F(MediaLibs, WithoutThemTheGameDrawsAndPlaysWhatItCanAndSaysWhy) {

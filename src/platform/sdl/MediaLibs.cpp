@@ -11,7 +11,8 @@ namespace mikiri {
 
 namespace {
 
-// One library: its table, and why it is not open (empty when it is).
+// One library: its table, and why it is not open (empty when it is). Never destroyed, so that
+// whatever is torn down last at exit may still call it.
 template <class Table>
 struct Opened {
   std::mutex mutex;
@@ -21,16 +22,16 @@ struct Opened {
 };
 
 Opened<TtfFunctions>& TtfState() {
-  static Opened<TtfFunctions> s;
-  return s;
+  static auto* s = new Opened<TtfFunctions>;
+  return *s;
 }
 Opened<ImgFunctions>& ImgState() {
-  static Opened<ImgFunctions> s;
-  return s;
+  static auto* s = new Opened<ImgFunctions>;
+  return *s;
 }
 Opened<MixFunctions>& MixState() {
-  static Opened<MixFunctions> s;
-  return s;
+  static auto* s = new Opened<MixFunctions>;
+  return *s;
 }
 
 #if !MIKIRI_MEDIA_LINKED
@@ -176,7 +177,8 @@ class Resolver {
   std::string missing_;
 };
 
-// The table from the first of `names` that opens, or the stand-ins and why not.
+// The table from the first of `names` that opens and has every function, or the stand-ins
+// and why not (the first name's failure).
 template <class Table, class Resolve>
 void Open(MediaLib lib, Opened<Table>& state, const std::vector<std::string>& names,
           Table (*missing)(), const Resolve& resolve) {
@@ -189,28 +191,31 @@ void Open(MediaLib lib, Opened<Table>& state, const std::vector<std::string>& na
       std::string why = SDL_GetError();
       const std::string prefix = "Failed loading " + name + ": ";
       if (why.rfind(prefix, 0) == 0) why.erase(0, prefix.size());
-      if (firstError.empty()) firstError = why.empty() ? name + " does not open" : why;
+      if (firstError.empty())
+        firstError = std::string(about.name) +
+                     " cannot be loaded: " + (why.empty() ? name + " does not open" : why) +
+                     " (Debian package " + about.package + ")";
       continue;
     }
     Table table;
     Resolver resolver(handle);
     resolve(table, resolver);
-    if (!resolver.missing().empty()) {
-      // Opened objects stay open: a function of theirs may already be in use elsewhere.
-      state.error = std::string(about.name) + " cannot be used: " + name + " has no " +
-                    resolver.missing() + " (the game is built against " + about.name + " " +
-                    std::to_string(about.built.major) + "." + std::to_string(about.built.minor) +
-                    "." + std::to_string(about.built.patch) + ")";
-      state.table = missing();
+    if (resolver.missing().empty()) {
+      state.table = table;
+      state.error.clear();
       return;
     }
-    state.table = table;
-    state.error.clear();
-    return;
+    // An object opened stays open: unloading what another part of the process may also have
+    // opened is not safe, and it costs nothing more.
+    if (firstError.empty())
+      firstError = std::string(about.name) + " cannot be used: " + name + " has no " +
+                   resolver.missing() + " (the game is built against " + about.name + " " +
+                   std::to_string(about.built.major) + "." + std::to_string(about.built.minor) +
+                   "." + std::to_string(about.built.patch) + ")";
   }
-  state.error = std::string(about.name) + " cannot be loaded: " +
-                (firstError.empty() ? std::string("no library name to try") : firstError) +
-                " (Debian package " + about.package + ")";
+  state.error = firstError.empty()
+                    ? std::string(about.name) + " cannot be loaded: no library name to try"
+                    : firstError;
   state.table = missing();
 }
 #endif
