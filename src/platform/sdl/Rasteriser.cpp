@@ -1,7 +1,6 @@
 #include "platform/sdl/Rasteriser.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <fmt/format.h>
 
@@ -11,6 +10,8 @@
 #include <cstdlib>
 #include <string_view>
 #include <utility>
+
+#include "platform/sdl/MediaLibs.h"
 
 namespace mikiri {
 
@@ -158,7 +159,7 @@ Rasteriser::Raster Rasteriser::Make(Request request) const {
   const std::string& svg = *request.svg;
   auto rasterise = [&](int rw, int rh) -> SDL_Surface* {
     SDL_RWops* ops = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-    SDL_Surface* s = ops ? IMG_LoadSizedSVG_RW(ops, rw, rh) : nullptr;
+    SDL_Surface* s = ops ? Img().LoadSizedSVG_RW(ops, rw, rh) : nullptr;
     if (ops) SDL_RWclose(ops);
     return s;
   };

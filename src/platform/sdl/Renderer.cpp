@@ -20,6 +20,7 @@
 #include "platform/Log.h"
 #include "platform/Particles.h"
 #include "platform/sdl/Fonts.h"
+#include "platform/sdl/MediaLibs.h"
 
 namespace mikiri {
 
@@ -118,7 +119,7 @@ std::vector<std::string> Lines(TTF_Font* font, std::string_view text, int width)
     while (true) {
       int extent = 0, count = 0;
       const std::string s(para);
-      if (para.empty() || TTF_MeasureUTF8(font, s.c_str(), width, &extent, &count) != 0) {
+      if (para.empty() || Ttf().MeasureUTF8(font, s.c_str(), width, &extent, &count) != 0) {
         out.emplace_back(para);
         break;
       }
@@ -209,7 +210,7 @@ FrameRenderer::FrameRenderer(Log& log, unsigned workers)
 void FrameRenderer::Attach(SDL_Renderer* renderer, FontChoice font) {
   renderer_ = renderer;
   font_ = std::move(font);
-  if (TTF_Init() != 0) log_.Error("text: SDL_ttf does not start: {}", TTF_GetError());
+  if (Ttf().Init() != 0) log_.Error("text: SDL_ttf does not start: {}", TTF_GetError());
   SDL_RendererInfo info{};
   software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name &&
               std::string_view(info.name) == "software";
@@ -244,10 +245,10 @@ FrameRenderer::~FrameRenderer() {
       if (line.outline) SDL_DestroyTexture(line.outline);
     }
   for (auto& [key, font] : fonts_)
-    if (font) TTF_CloseFont(font);
+    if (font) Ttf().CloseFont(font);
   for (auto& [size, dot] : dots_)
     if (dot) SDL_DestroyTexture(dot);
-  if (renderer_ && TTF_WasInit()) TTF_Quit();
+  if (renderer_ && Ttf().WasInit()) Ttf().Quit();
 }
 
 FrameRenderer::Stats FrameRenderer::stats() const {
@@ -739,7 +740,7 @@ FrameRenderer::TextBlock* FrameRenderer::MakeText(const TextKey& k) {
   if (!font) return nullptr;
   TextBlock block;
   block.lastFrame = frame_;
-  block.lineSkip = TTF_FontLineSkip(font);
+  block.lineSkip = Ttf().FontLineSkip(font);
   block.outlinePx = outline ? std::max(1, px / 16) : 0;
   const SDL_Color white{255, 255, 255, 255};
   auto texture = [&](SDL_Surface* surface) -> SDL_Texture* {
@@ -751,7 +752,7 @@ FrameRenderer::TextBlock* FrameRenderer::MakeText(const TextKey& k) {
   for (const std::string& s : Lines(font, k.text, k.wrapWidth)) {
     TextLine line;
     if (!s.empty()) {
-      SDL_Surface* fill = TTF_RenderUTF8_Blended(font, s.c_str(), white);
+      SDL_Surface* fill = Ttf().RenderUTF8_Blended(font, s.c_str(), white);
       if (fill) {
         line.w = fill->w;
         line.h = fill->h;
@@ -796,11 +797,11 @@ _TTF_Font* FrameRenderer::FontFor(int px, FontStyle style) {
   const auto key = std::make_pair(px, static_cast<int>(style));
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
   TTF_Font* font = nullptr;
-  if (!font_.file.empty() && TTF_WasInit()) {
-    font = TTF_OpenFontIndex(font_.file.c_str(), px, font_.index);
+  if (!font_.file.empty() && Ttf().WasInit()) {
+    font = Ttf().OpenFontIndex(font_.file.c_str(), px, font_.index);
     if (font) {
-      TTF_SetFontStyle(font, StyleFlags(style));
-      TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+      Ttf().SetFontStyle(font, StyleFlags(style));
+      Ttf().SetFontHinting(font, TTF_HINTING_LIGHT);
     } else if (!fontReported_) {
       fontReported_ = true;
       log_.Error("text: cannot open font {}: {}", font_.file, TTF_GetError());
