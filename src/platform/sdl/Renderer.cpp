@@ -308,7 +308,11 @@ void FrameRenderer::Draw(Game& game) {
   if (!renderer_) return;
   const auto drawStart = Clock::now();
   ++frame_;
-  CollectFinished(drawStart);
+  textSpent_ = {};
+  if (game.sceneLoads() != shownScene_ || lastShown_.size() > 4096) {
+    shownScene_ = game.sceneLoads();
+    lastShown_.clear();
+  }
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   const Game::Viewport vp = game.viewport();
@@ -382,8 +386,11 @@ void FrameRenderer::Draw(Game& game) {
   for (const Canvas* c : canvases) DrawCanvas(game, *c);
 
   SDL_RenderSetClipRect(renderer_, nullptr);
-  // Texts laid out ahead while the frame has been short.
-  while (!textsAhead_.empty() && Clock::now() - drawStart < kAheadBudget) {
+  // Work for later frames in what is left of this one's time: finished pictures made
+  // textures, hidden texts laid out.
+  const auto until = std::max(drawStart + kFrameTarget, Clock::now() + kLeastAhead);
+  CollectFinished(until);
+  while (!textsAhead_.empty() && Clock::now() < until) {
     const TextKey& k = textsAhead_.front();
     if (!text_.count(k.key)) {
       ++stats_.textsAhead;
@@ -467,11 +474,15 @@ void FrameRenderer::PrepareUi(const Canvas& canvas, SceneObject& o, bool shown,
   if (auto* rt = o.GetComponent<RectTransform>()) {
     bool flipX = false;
     const Screen r = ScreenRect(canvas, *rt, flipX);
-    for (auto& c : o.components())
+    for (auto& c : o.components()) {
       if (auto* image = dynamic_cast<const Image*>(c.get());
           image && image->sprite && r.w >= 0.5f && r.h >= 0.5f)
         wanted.push_back(
             {image->sprite, r.w, r.h, image->preserveAspect, flipX, shown && image->enabled});
+      // A hidden text is laid out ahead, a little in each frame.
+      if (auto* text = dynamic_cast<const Text*>(c.get()); text && !text->text.empty() && !shown)
+        if (auto k = Layout(*text, r, canvas.ScreenScale())) textsAhead_.push_back(std::move(*k));
+    }
   }
   for (auto& child : o.children()) PrepareUi(canvas, *child, shown, wanted);
 }
@@ -616,14 +627,19 @@ void FrameRenderer::FillRect(Screen r, Color tint) {
     return;
   }
   // Software drawing blends a plain fill pixel by pixel, a picture several at a time: a
-  // large see-through panel (a talk window, the clear panel) draws as a picture of itself.
+  // large see-through panel (a talk window, the clear panel) draws as pictures of its colour.
   const int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
   const int w = static_cast<int>(std::lround(r.x + r.w)) - x0;
   const int h = static_cast<int>(std::lround(r.y + r.h)) - y0;
-  if (software_ && w * h >= 64 * 64 && w <= kMaxRaster && h <= kMaxRaster)
-    if (SDL_Texture* panel = Panel(w, h, c)) {
-      const SDL_Rect at{x0, y0, w, h};
-      SDL_RenderCopy(renderer_, panel, nullptr, &at);
+  if (software_ && w * h >= 64 * 64)
+    if (SDL_Texture* panel = Panel(c)) {
+      // Tiles of one small picture of the colour, copied as they are.
+      for (int y = 0; y < h; y += kPanelTile)
+        for (int x = 0; x < w; x += kPanelTile) {
+          const SDL_Rect part{0, 0, std::min(kPanelTile, w - x), std::min(kPanelTile, h - y)};
+          const SDL_Rect at{x0 + x, y0 + y, part.w, part.h};
+          SDL_RenderCopy(renderer_, panel, &part, &at);
+        }
       return;
     }
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -671,8 +687,27 @@ void FrameRenderer::DrawSlider(const Slider& slider, Screen r) {
 void FrameRenderer::DrawText(const Text& text, Screen r, float scale) {
   if (text.text.empty() || text.color.a <= 0) return;
   const auto k = Layout(text, r, scale);
-  TextBlock* block = k ? TextFor(*k) : nullptr;
+  if (!k) return;
+  TextBlock* block = nullptr;
+  const uint64_t id = text.object().id();
+  if (auto it = text_.find(k->key); it != text_.end()) {
+    block = TextFor(*k);
+  } else if (rasteriser_->workers() > 0 && textSpent_ >= kTextPerFrame) {
+    // This frame has laid out enough new text: the text shows as it last was (or, new, a
+    // frame later) and is laid out in the next.
+    if (auto last = lastShown_.find(id); last != lastShown_.end())
+      if (auto it = text_.find(last->second); it != text_.end()) block = &it->second;
+    ++stats_.textsDeferred;
+  } else {
+    const auto start = Clock::now();
+    block = TextFor(*k);
+    textSpent_ += Clock::now() - start;
+  }
   if (!block) return;
+  if (block->order != textOrder_.begin())
+    textOrder_.splice(textOrder_.begin(), textOrder_, block->order);
+  block->lastFrame = frame_;
+  lastShown_[id] = *block->order;
   const float total = static_cast<float>(block->lines.size() * block->lineSkip);
   float y = r.y;
   switch (text.alignment) {
@@ -925,12 +960,12 @@ bool FrameRenderer::Finish(const ArtKey& key, Art& art) {
   return true;
 }
 
-void FrameRenderer::CollectFinished(Clock::time_point start) {
+void FrameRenderer::CollectFinished(Clock::time_point until) {
   // What the workers made since the last frame becomes textures here, for a short while a
   // frame: the rest waits for the next frame, unless a frame needs it at once.
   std::vector<std::pair<ArtKey, Art*>> still;
   for (auto& [key, art] : pending_) {
-    if (Rasteriser::Done(*art->job) && Clock::now() - start < kAheadBudget)
+    if (Rasteriser::Done(*art->job) && Clock::now() < until)
       Finish(key, *art);
     else
       still.emplace_back(std::move(key), art);
@@ -1053,26 +1088,14 @@ SDL_Texture* FrameRenderer::OverPlain(const Art& art, Color tint, Color plain) {
   return t;
 }
 
-SDL_Texture* FrameRenderer::Panel(int w, int h, const SDL_Color& c) {
-  const auto key =
-      std::make_tuple(w, h, Uint32(c.r) << 24 | Uint32(c.g) << 16 | Uint32(c.b) << 8 | Uint32(c.a));
+SDL_Texture* FrameRenderer::Panel(const SDL_Color& c) {
+  const Uint32 key = Uint32(c.r) << 24 | Uint32(c.g) << 16 | Uint32(c.b) << 8 | Uint32(c.a);
   if (auto it = panels_.find(key); it != panels_.end()) {
     it->second.lastFrame = frame_;
     return it->second.texture;
   }
-  // A panel that grows or fades would make a picture a frame: past the budget, the panels
-  // of earlier frames go, and failing that the panel is filled as it is.
-  const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-  if (panelBytes_ + bytes > kPanelBudget)
-    std::erase_if(panels_, [&](auto& kv) {
-      if (kv.second.lastFrame == frame_) return false;
-      auto [pw, ph, rgba] = kv.first;
-      panelBytes_ -= static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4;
-      SDL_DestroyTexture(kv.second.texture);
-      return true;
-    });
-  if (panelBytes_ + bytes > kPanelBudget) return nullptr;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormat(0, kPanelTile, kPanelTile, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return nullptr;
   SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
@@ -1080,7 +1103,6 @@ SDL_Texture* FrameRenderer::Panel(int w, int h, const SDL_Color& c) {
   if (!t) return nullptr;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   panels_[key] = {t, frame_};
-  panelBytes_ += bytes;
   return t;
 }
 
@@ -1146,17 +1168,7 @@ void FrameRenderer::Trim() {
   };
   stale(tinted_);
   stale(overPlain_);
-  for (auto it = panels_.begin(); releases > 0 && it != panels_.end();) {
-    if (it->second.lastFrame + 60 < frame_) {
-      auto [w, h, rgba] = it->first;
-      panelBytes_ -= static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-      SDL_DestroyTexture(it->second.texture);
-      it = panels_.erase(it);
-      --releases;
-    } else {
-      ++it;
-    }
-  }
+  stale(panels_);
   if (artBytes_ <= kArtBudget) return;
   // Over the budget: the art unused the longest goes first, never what this frame drew.
   std::vector<std::pair<uint64_t, SDL_Texture*>> order;

@@ -78,6 +78,7 @@ class FrameRenderer {
     uint64_t textRendered = 0;   // text blocks laid out and rendered since creation
     uint64_t textReleased = 0;   // text blocks let go
     uint64_t textsAhead = 0;     // hidden texts laid out before they show
+    uint64_t textsDeferred = 0;  // draws of a text whose new layout waits for the next frame
     size_t tintedTextures = 0;   // software drawing: tinted copies kept
     uint64_t tintsBaked = 0;
   };
@@ -91,11 +92,15 @@ class FrameRenderer {
   static constexpr size_t kTextBudget = 4u << 20;
   // Tinted copies and panels unused for a second go, this many at most in a frame.
   static constexpr int kReleasesPerFrame = 16;
-  // What a frame spends on work for later frames (pictures made into textures, hidden
-  // texts laid out) once its own is drawn.
-  static constexpr std::chrono::microseconds kAheadBudget{750};
-  // See-through panels kept as pictures (software drawing), in bytes of pixels.
-  static constexpr size_t kPanelBudget = 8u << 20;
+  // Work for later frames (pictures made into textures, hidden texts laid out) fills a frame
+  // up to this much drawing time, and always takes a little.
+  static constexpr std::chrono::microseconds kFrameTarget{2500};
+  static constexpr std::chrono::microseconds kLeastAhead{200};
+  // New text a frame lays out before the rest waits for the next frame (with workers; off
+  // screen every text is laid out when it is drawn).
+  static constexpr std::chrono::microseconds kTextPerFrame{1500};
+  // See-through panels draw as tiles of a picture this many pixels across (software drawing).
+  static constexpr int kPanelTile = 128;
   static constexpr int kMaxRaster = 4096;  // pixels across
   static constexpr int kMaxDot = 128;      // larger particles scale the largest dot
 
@@ -157,8 +162,8 @@ class FrameRenderer {
   SDL_Texture* Tinted(SDL_Texture* base, int w, int h, Color tint, bool opaque);
   // Opaque art drawn see-through over a plain colour, as one opaque picture.
   SDL_Texture* OverPlain(const Art& art, Color tint, Color plain);
-  // A see-through plain rectangle of this size, as a picture (software drawing).
-  SDL_Texture* Panel(int w, int h, const SDL_Color& c);
+  // A tile of a see-through plain colour (software drawing).
+  SDL_Texture* Panel(const SDL_Color& c);
   void DropTinted(SDL_Texture* base);  // before the base goes
   // The art of a sprite rasterised for a size in pixels, or nullptr when it has none (or,
   // for Need::Later, when it is not ready yet). A raster close to the drawn size is reused:
@@ -169,7 +174,7 @@ class FrameRenderer {
   Art* Queue(ArtKey key, std::list<Art>& rasters, int w, int h);
   bool Finish(const ArtKey& key, Art& art);  // the job's picture into a texture
   using Clock = std::chrono::steady_clock;
-  void CollectFinished(Clock::time_point start);
+  void CollectFinished(Clock::time_point until);
   struct Wanted {  // a picture to make ahead
     Sprite sprite;
     float w, h;
@@ -219,6 +224,11 @@ class FrameRenderer {
   std::unordered_map<std::string, TextBlock> text_;
   std::list<std::string> textOrder_;  // keys of text_, the most recently drawn first
   std::deque<TextKey> textsAhead_;    // hidden texts to lay out in frames' spare time
+  Clock::duration textSpent_{};       // on new text in this frame
+  // The layout each text object showed last (its key), by the object's id: what it shows
+  // while its new one waits.
+  std::unordered_map<uint64_t, std::string> lastShown_;
+  uint64_t shownScene_ = ~uint64_t{0};
   size_t textBytes_ = 0;
   std::map<std::pair<int, int>, _TTF_Font*> fonts_;  // by size and style
   std::map<int, SDL_Texture*> dots_;                 // particle dots by diameter
@@ -228,8 +238,7 @@ class FrameRenderer {
   };
   std::map<std::pair<SDL_Texture*, uint32_t>, Tint> tinted_;                // (base, RGBA) -> copy
   std::map<std::tuple<SDL_Texture*, uint32_t, uint32_t>, Tint> overPlain_;  // (base, tint, plain)
-  std::map<std::tuple<int, int, uint32_t>, Tint> panels_;                   // (w, h, RGBA)
-  size_t panelBytes_ = 0;
+  std::map<uint32_t, Tint> panels_;                                         // by RGBA
   bool software_ = false;
   Rect viewport_{};
   int clip_[4] = {0, 0, 0, 0};  // the viewport in whole pixels: x, y, w, h
