@@ -183,6 +183,13 @@ class Game {
   void SetListener(SceneObject* listener) { listener_ = listener; }
 
   // Scheduler, used through Behaviour.
+  //
+  // A behaviour has at most kMaxWaiting timed sequences and delayed calls waiting at once.
+  // Waits on scaled time stand still while time is stopped, so what a behaviour starts then
+  // stays; past the bound a routine ends at its first wait and a delayed call is not made,
+  // with an error logged (once in the behaviour's life). Play never comes near it: its
+  // busiest behaviour has ten waiting.
+  static constexpr size_t kMaxWaiting = 64;
   void StartRoutine(Behaviour& owner, Routine routine, std::string name);
   void StartInvoke(Behaviour& owner, std::function<void()> call, float seconds, std::string name);
   void StopRoutines(const Behaviour& owner, std::string_view name, bool all);
@@ -251,6 +258,8 @@ class Game {
   SceneObject* First(bool activeOnly, const Match& match) const;
   void Release(Scheduled& s);
   void ReleaseDead();
+  // Whether the owner has room for one more waiting routine; logs the first refusal.
+  bool RoomFor(const Behaviour& owner, std::string_view name);
 
   uint64_t seed_;
   Services services_;
@@ -268,6 +277,7 @@ class Game {
   std::vector<SceneObject*> pendingDestroy_;
 
   std::vector<std::unique_ptr<Scheduled>> routines_;
+  std::set<const Behaviour*> overfull_;  // behaviours whose routines were refused (logged)
   Scheduled* running_ = nullptr;
   bool inStep_ = false;
   bool handlingInput_ = false;  // an outside input is being handled

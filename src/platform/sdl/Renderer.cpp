@@ -18,6 +18,7 @@
 #include "platform/Log.h"
 #include "platform/Particles.h"
 #include "platform/sdl/Fonts.h"
+#include "platform/sdl/MediaLibs.h"
 
 namespace mikiri {
 
@@ -116,7 +117,7 @@ std::vector<std::string> Lines(TTF_Font* font, std::string_view text, int width)
     while (true) {
       int extent = 0, count = 0;
       const std::string s(para);
-      if (para.empty() || TTF_MeasureUTF8(font, s.c_str(), width, &extent, &count) != 0) {
+      if (para.empty() || Ttf().MeasureUTF8(font, s.c_str(), width, &extent, &count) != 0) {
         out.emplace_back(para);
         break;
       }
@@ -144,7 +145,7 @@ std::vector<std::string> Lines(TTF_Font* font, std::string_view text, int width)
 
 FrameRenderer::FrameRenderer(SDL_Renderer* renderer, Log& log, FontChoice font)
     : renderer_(renderer), log_(log), font_(std::move(font)) {
-  if (TTF_Init() != 0) log_.Error("text: SDL_ttf does not start: {}", TTF_GetError());
+  if (Ttf().Init() != 0) log_.Error("text: SDL_ttf does not start: {}", TTF_GetError());
   SDL_RendererInfo info{};
   software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name &&
               std::string_view(info.name) == "software";
@@ -167,10 +168,10 @@ FrameRenderer::~FrameRenderer() {
       if (line.outline) SDL_DestroyTexture(line.outline);
     }
   for (auto& [key, font] : fonts_)
-    if (font) TTF_CloseFont(font);
+    if (font) Ttf().CloseFont(font);
   for (auto& [size, dot] : dots_)
     if (dot) SDL_DestroyTexture(dot);
-  if (TTF_WasInit()) TTF_Quit();
+  if (Ttf().WasInit()) Ttf().Quit();
 }
 
 FrameRenderer::Stats FrameRenderer::stats() const {
@@ -464,12 +465,12 @@ FrameRenderer::TextBlock* FrameRenderer::TextFor(const Text& text, int px, int w
   if (!font) return nullptr;
   TextBlock block;
   block.lastFrame = frame_;
-  block.lineSkip = TTF_FontLineSkip(font);
+  block.lineSkip = Ttf().FontLineSkip(font);
   block.outlinePx = outline ? std::max(1, px / 16) : 0;
   TTF_Font* outlined = outline ? FontFor(px, text.fontStyle, block.outlinePx) : nullptr;
   const SDL_Color white{255, 255, 255, 255};
   auto texture = [&](TTF_Font* f, const std::string& s, int& w, int& h) -> SDL_Texture* {
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(f, s.c_str(), white);
+    SDL_Surface* surface = Ttf().RenderUTF8_Blended(f, s.c_str(), white);
     if (!surface) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
     w = surface->w;
@@ -494,12 +495,12 @@ _TTF_Font* FrameRenderer::FontFor(int px, FontStyle style, int outline) {
   const auto key = std::make_tuple(px, static_cast<int>(style), outline);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
   TTF_Font* font = nullptr;
-  if (!font_.file.empty() && TTF_WasInit()) {
-    font = TTF_OpenFontIndex(font_.file.c_str(), px, font_.index);
+  if (!font_.file.empty() && Ttf().WasInit()) {
+    font = Ttf().OpenFontIndex(font_.file.c_str(), px, font_.index);
     if (font) {
-      TTF_SetFontStyle(font, StyleFlags(style));
-      TTF_SetFontOutline(font, outline);
-      TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+      Ttf().SetFontStyle(font, StyleFlags(style));
+      Ttf().SetFontOutline(font, outline);
+      Ttf().SetFontHinting(font, TTF_HINTING_LIGHT);
     } else if (!fontReported_) {
       fontReported_ = true;
       log_.Error("text: cannot open font {}: {}", font_.file, TTF_GetError());
@@ -543,7 +544,7 @@ FrameRenderer::Art* FrameRenderer::ArtFor(Game& game, const Sprite& sprite, floa
   auto rasterise = [&](int rw, int rh) -> SDL_Surface* {
     SDL_RWops* ops =
         SDL_RWFromConstMem(bytes->second.data(), static_cast<int>(bytes->second.size()));
-    SDL_Surface* s = ops ? IMG_LoadSizedSVG_RW(ops, rw, rh) : nullptr;
+    SDL_Surface* s = ops ? Img().LoadSizedSVG_RW(ops, rw, rh) : nullptr;
     if (ops) SDL_RWclose(ops);
     return s;
   };
