@@ -141,11 +141,11 @@ TEST(FrameStats, AFileThatCannotBeWrittenIsReported) {
 // The program itself: a battle timed until its screenshot, then it ends by itself with
 // every line written.
 TEST(FrameStats, TheGameWritesThemUntilItsScreenshot) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
   test::TempDir dir;
   const RunResult r = Mikiri("--software --mute --seed 3 --battle 11 --data-dir " +
-                             dir.file("data") + " --frame-stats " + dir.file("frames.csv") +
-                             " --screenshot " + dir.file("shot.png") + " --after 0.5");
+                                 dir.file("data") + " --frame-stats " + dir.file("frames.csv") +
+                                 " --screenshot " + dir.file("shot.png") + " --after 0.5",
+                             "", "SDL_VIDEODRIVER=dummy");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const Stats s = ReadStats(dir.file("frames.csv"));
   // 30 steps from the clock: a frame for each at most, fewer when a frame took longer.
