@@ -46,7 +46,7 @@ struct Canvas2 {
   void DrawSettled(Game& game) {
     for (int i = 0; i < 3000; ++i) {
       frame->Draw(game);
-      if (frame->stats().artPending == 0) break;
+      if (frame->stats().artPending == 0 && frame->stats().textsPending == 0) break;
       SDL_Delay(1);
     }
     frame->Draw(game);
@@ -78,6 +78,10 @@ struct ArtAhead : SdlFixture, ::testing::Test {
     wide.preserveAspect = true;
     panel = &AddUi(canvas, "Panel", {300, -200}, {240, 120});
     panel->AddComponent<Image>().sprite = game.resources().LoadSprite("test/halves");
+    auto& words = AddUi(*panel, "Words", {0, 0}, {240, 60}).AddComponent<Text>();
+    words.text = "見切り！";
+    words.fontSize = 40;
+    words.outline = {0, 0, 0, 1};
     panel->SetActive(false);
   }
 };
@@ -91,13 +95,16 @@ TEST_F(ArtAhead, WorkersDrawTheSamePictureOnceTheArtIsMade) {
 
   Canvas2 ahead(game, 3);
   ahead.DrawSettled(game);
-  // The hidden panel's picture was made with the rest: showing it makes nothing new.
+  // The hidden panel's picture and text were made with the rest: showing it makes nothing
+  // new.
   const auto before = ahead.frame->stats();
+  EXPECT_GE(before.textsAhead, 1u);
   panel->SetActive(true);
   ahead.frame->Draw(game);
   const auto after = ahead.frame->stats();
   EXPECT_EQ(after.artRasterised, before.artRasterised);
   EXPECT_EQ(after.artWaited, before.artWaited);
+  EXPECT_EQ(after.textRendered, before.textRendered);
 
   // Where an edge crosses the seam of two bands, its smoothing may round otherwise by a
   // shade; nothing else differs.
@@ -139,6 +146,25 @@ TEST_F(ArtAhead, WishedArtIsMadeBeforeItShows) {
   ahead.frame->Draw(game);
   EXPECT_EQ(ahead.frame->stats().artRasterised, settled.artRasterised + 1);
   EXPECT_EQ(ahead.frame->stats().artWaited, settled.artWaited);
+}
+
+// A word that pops (its size changing every frame) draws its last layout scaled until its
+// size holds, then is laid out once at that size.
+TEST_F(ArtAhead, TextChangingSizeDrawsItsLastLayoutScaledUntilTheSizeHolds) {
+  panel->SetActive(true);
+  Canvas2 ahead(game, 2);
+  ahead.DrawSettled(game);
+  auto& words = *panel->Find("Words")->GetComponent<Text>();
+  const auto settled = ahead.frame->stats();
+  for (int size = 41; size < 60; ++size) {
+    words.fontSize = size;
+    ahead.frame->Draw(game);
+  }
+  const auto popping = ahead.frame->stats();
+  EXPECT_EQ(popping.textRendered, settled.textRendered);
+  EXPECT_EQ(popping.textsScaled, settled.textsScaled + 19);
+  ahead.frame->Draw(game);  // the size held a frame
+  EXPECT_EQ(ahead.frame->stats().textRendered, settled.textRendered + 1);
 }
 
 TEST(Rasteriser, CutsOnlyAPictureDrawnAtItsOwnShapeIntoBands) {

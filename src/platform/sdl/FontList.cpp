@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <filesystem>
+#include <mutex>
 #include <vector>
 
 #include "platform/Game.h"
@@ -29,6 +30,7 @@ constexpr std::array<Uint32, 5> kMustHave = {0x3042, 0x30a2, 0x898b, 0x5263, 0x5
 // What SDL_ttf makes of a file; an empty `file` when it cannot open it.
 FontChoice Examine(const std::string& file, std::string& why) {
   FontChoice out;
+  std::lock_guard lock(TextLock());
   if (Ttf().Init() != 0) {
     why = TTF_GetError();
     return out;
@@ -87,6 +89,11 @@ FontChoice ChooseFont(const std::string& named, const std::string& assetDir, Log
       log.Warn("text: the shipped font {} covers no Japanese; passed over", file);
   }
   return JapaneseFont();
+}
+
+std::mutex& TextLock() {
+  static std::mutex lock;
+  return lock;
 }
 
 FontChoice FontFor(Game& game) {

@@ -144,10 +144,11 @@ bool NativeLoop::Window::Open() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   }
-  // The scene's art is made from here on, while SDL starts and the window opens, at the
-  // size the window asks for (a window that comes out otherwise has its art made again).
+  // The scene's art and text are made from here on, while SDL starts and the window opens,
+  // at the size the window asks for (a window that comes out otherwise makes them again).
   frame_ = std::make_unique<FrameRenderer>(
-      log_, Rasteriser::WorkersFor(std::max(1u, std::thread::hardware_concurrency())));
+      log_, FontFor(game_),
+      Rasteriser::WorkersFor(std::max(1u, std::thread::hardware_concurrency())));
   game_.SetScreenSize({static_cast<float>(options_.width), static_cast<float>(options_.height)});
   frame_->Prepare(game_);
   // Fingers come as touches only; the mouse is handled on its own.
@@ -185,7 +186,7 @@ bool NativeLoop::Window::Open() {
   SDL_GetRendererInfo(renderer_, &info);
   log_.Info("window: {} renderer{}", info.name ? info.name : "?",
             info.flags & SDL_RENDERER_PRESENTVSYNC ? ", vsync" : "");
-  frame_->Attach(renderer_, FontFor(game_));
+  frame_->Attach(renderer_);
   UpdateScreenSize();
 
   startStep_ = game_.time().step();
@@ -524,6 +525,20 @@ bool NativeLoop::Window::Frame() {
   SDL_RenderPresent(renderer_);
   const auto presented = Clock::now();
   ++frames_;
+  {
+    static FrameRenderer::Stats prev{};
+    auto st = frame_->stats();
+    double ms = Ms(presented - frameStart);
+    if (getenv("SLOW") && ms > 3)
+      fprintf(stderr,
+              "SLOW frame %d %.2f ms draw %.2f d-made %lu d-text %lu d-stand %lu d-tints %lu "
+              "d-ahead %lu d-def %lu d-waited %lu pending %zu\n",
+              frames_, ms, Ms(drawn - drawStart), st.artRasterised - prev.artRasterised,
+              st.textRendered - prev.textRendered, st.artStandIns - prev.artStandIns,
+              st.tintsBaked - prev.tintsBaked, st.textsAhead - prev.textsAhead,
+              st.textsDeferred - prev.textsDeferred, st.artWaited - prev.artWaited, st.artPending);
+    prev = st;
+  }
   WriteFrameStats(Ms(eventsDone - frameStart), Ms(stepsDone - eventsDone), Ms(drawn - drawStart),
                   Ms(presented - drawn), Ms(presented - frameStart));
   if (frames_ == 1) {

@@ -198,19 +198,33 @@ SDL_Surface* Grown(SDL_Surface* text, int r) {
 }  // namespace
 
 FrameRenderer::FrameRenderer(SDL_Renderer* renderer, Log& log, FontChoice font, unsigned workers)
-    : FrameRenderer(log, workers) {
-  Attach(renderer, std::move(font));
+    : FrameRenderer(log, std::move(font), workers) {
+  Attach(renderer);
 }
 
-FrameRenderer::FrameRenderer(Log& log, unsigned workers)
+FrameRenderer::FrameRenderer(Log& log, FontChoice font, unsigned workers)
     : log_(log),
+      font_(std::move(font)),
       opaqueFormat_(SDL_PIXELFORMAT_ARGB8888),
-      rasteriser_(std::make_unique<Rasteriser>(workers)) {}
+      rasteriser_(std::make_unique<Rasteriser>(workers)) {
+  {
+    std::lock_guard lock(TextLock());
+    ttfStarted_ = Ttf().Init() == 0;
+  }
+  if (!ttfStarted_) log_.Error("text: SDL_ttf does not start: {}", TTF_GetError());
+  static std::once_flag reported;
+  std::call_once(reported, [this] {
+    if (!font_.problem.empty())
+      log_.Warn("text: {}", font_.problem);
+    else
+      log_.Info("text: font {} ({})", font_.family, font_.file);
+  });
+  // Texts are laid out ahead on a thread of their own, as pictures are.
+  if (workers > 0 && ttfStarted_) textThread_ = std::thread([this] { LayOutAhead(); });
+}
 
-void FrameRenderer::Attach(SDL_Renderer* renderer, FontChoice font) {
+void FrameRenderer::Attach(SDL_Renderer* renderer) {
   renderer_ = renderer;
-  font_ = std::move(font);
-  if (Ttf().Init() != 0) log_.Error("text: SDL_ttf does not start: {}", TTF_GetError());
   SDL_RendererInfo info{};
   software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name &&
               std::string_view(info.name) == "software";
@@ -222,18 +236,23 @@ void FrameRenderer::Attach(SDL_Renderer* renderer, FontChoice font) {
           f != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(f) == 4 && !SDL_ISPIXELFORMAT_ALPHA(f))
         opaqueFormat_ = f;
   rasteriser_->SetOpaqueFormat(opaqueFormat_);
-  static std::once_flag reported;
-  std::call_once(reported, [this] {
-    if (!font_.problem.empty())
-      log_.Warn("text: {}", font_.problem);
-    else
-      log_.Info("text: font {} ({})", font_.family, font_.file);
-  });
+}
+
+void FrameRenderer::StopTexts() {
+  if (!textThread_.joinable()) return;
+  {
+    std::lock_guard lock(textJobsMutex_);
+    textStop_ = true;
+  }
+  textWake_.notify_all();
+  textThread_.join();
 }
 
 FrameRenderer::~FrameRenderer() {
+  StopTexts();
   rasteriser_.reset();  // no worker holds a job past here
-  for (auto& [key, tint] : tinted_) SDL_DestroyTexture(tint.texture);
+  for (auto& [key, tint] : tinted_)
+    if (tint.texture) SDL_DestroyTexture(tint.texture);
   for (auto& [key, tint] : panels_) SDL_DestroyTexture(tint.texture);
   for (auto& [key, tint] : overPlain_) SDL_DestroyTexture(tint.texture);
   for (auto& [key, rasters] : art_)
@@ -244,11 +263,12 @@ FrameRenderer::~FrameRenderer() {
       if (line.fill) SDL_DestroyTexture(line.fill);
       if (line.outline) SDL_DestroyTexture(line.outline);
     }
+  std::lock_guard lock(TextLock());
   for (auto& [key, font] : fonts_)
     if (font) Ttf().CloseFont(font);
   for (auto& [size, dot] : dots_)
     if (dot) SDL_DestroyTexture(dot);
-  if (renderer_ && Ttf().WasInit()) Ttf().Quit();
+  if (ttfStarted_) Ttf().Quit();
 }
 
 FrameRenderer::Stats FrameRenderer::stats() const {
@@ -258,9 +278,11 @@ FrameRenderer::Stats FrameRenderer::stats() const {
     for (const Art& a : rasters) s.artTextures += a.texture ? 1 : 0;
   s.artBytes = artBytes_;
   s.artPending = pending_.size();
+  s.textsPending = textsComing_.size();
   s.textEntries = text_.size();
   s.textBytes = textBytes_;
-  s.tintedTextures = tinted_.size();
+  s.tintedTextures = static_cast<size_t>(std::count_if(
+      tinted_.begin(), tinted_.end(), [](const auto& kv) { return kv.second.texture != nullptr; }));
   return s;
 }
 
@@ -310,6 +332,7 @@ void FrameRenderer::Draw(Game& game) {
   ++frame_;
   textSpent_ = {};
   if (game.sceneLoads() != shownScene_ || lastShown_.size() > 4096) {
+    if (game.sceneLoads() != shownScene_) sceneFrame_ = frame_;
     shownScene_ = game.sceneLoads();
     lastShown_.clear();
   }
@@ -390,14 +413,7 @@ void FrameRenderer::Draw(Game& game) {
   // textures, hidden texts laid out.
   const auto until = std::max(drawStart + kFrameTarget, Clock::now() + kLeastAhead);
   CollectFinished(until);
-  while (!textsAhead_.empty() && Clock::now() < until) {
-    const TextKey& k = textsAhead_.front();
-    if (!text_.count(k.key)) {
-      ++stats_.textsAhead;
-      if (TextBlock* block = MakeText(k)) block->lastFrame = frame_ - 1;  // not drawn yet
-    }
-    textsAhead_.pop_front();
-  }
+  CollectTexts(until);
   Trim();
 }
 
@@ -479,9 +495,9 @@ void FrameRenderer::PrepareUi(const Canvas& canvas, SceneObject& o, bool shown,
           image && image->sprite && r.w >= 0.5f && r.h >= 0.5f)
         wanted.push_back(
             {image->sprite, r.w, r.h, image->preserveAspect, flipX, shown && image->enabled});
-      // A hidden text is laid out ahead, a little in each frame.
-      if (auto* text = dynamic_cast<const Text*>(c.get()); text && !text->text.empty() && !shown)
-        if (auto k = Layout(*text, r, canvas.ScreenScale())) textsAhead_.push_back(std::move(*k));
+      // Texts are laid out ahead too, shown or not.
+      if (auto* text = dynamic_cast<const Text*>(c.get()); text && !text->text.empty())
+        if (auto k = Layout(*text, r, canvas.ScreenScale())) QueueText(std::move(*k));
     }
   }
   for (auto& child : o.children()) PrepareUi(canvas, *child, shown, wanted);
@@ -689,26 +705,61 @@ void FrameRenderer::DrawText(const Text& text, Screen r, float scale) {
   const auto k = Layout(text, r, scale);
   if (!k) return;
   TextBlock* block = nullptr;
-  const uint64_t id = text.object().id();
-  if (auto it = text_.find(k->key); it != text_.end()) {
+  float zoom = 1;  // the block's size to the size asked for
+  const bool ahead = rasteriser_->workers() > 0;
+  Shown* last = nullptr;
+  if (auto it = lastShown_.find(text.object().id()); it != lastShown_.end()) last = &it->second;
+  auto lastBlock = [&]() -> TextBlock* {
+    auto it = last ? text_.find(last->key.key) : text_.end();
+    return it == text_.end() ? nullptr : &it->second;
+  };
+  const bool sameWords = last && last->key.text == k->text && last->key.style == k->style &&
+                         last->key.outline == k->outline;
+  bool fresh = true;
+  if (text_.count(k->key)) {
     block = TextFor(*k);
-  } else if (rasteriser_->workers() > 0 && textSpent_ >= kTextPerFrame) {
-    // This frame has laid out enough new text: the text shows as it last was (or, new, a
-    // frame later) and is laid out in the next.
-    if (auto last = lastShown_.find(id); last != lastShown_.end())
-      if (auto it = text_.find(last->second); it != text_.end()) block = &it->second;
-    ++stats_.textsDeferred;
+  } else if (ahead && sameWords && last->frame + 1 == frame_ && last->askedPx != k->px &&
+             (block = lastBlock())) {
+    // A text growing or shrinking (a word that pops) draws its last layout scaled until
+    // its size holds.
+    zoom = static_cast<float>(k->px) / static_cast<float>(last->key.px);
+    fresh = false;
+    ++stats_.textsScaled;
+  } else if (!ahead) {
+    block = TextFor(*k);
   } else {
-    const auto start = Clock::now();
-    block = TextFor(*k);
-    textSpent_ += Clock::now() - start;
+    // Laid out ahead already: only made a texture. Else laid out here, unless this frame has
+    // laid out its share of new text or the text thread holds the fonts: then the text
+    // shows as it last was (or, new, a frame later).
+    for (auto& job : textsComing_)
+      if (job->done && job->key.key == k->key) block = Store(job->key, job->laid);
+    // A scene's first frame shows all its texts, whatever it takes.
+    const bool first = frame_ == sceneFrame_;
+    std::unique_lock fonts(TextLock(), std::defer_lock);
+    if (!block && (first || (textSpent_ < kTextPerFrame && fonts.try_lock()))) {
+      if (!fonts.owns_lock()) fonts.lock();
+      const auto start = Clock::now();
+      LaidOut laid = LayOut(*k);
+      fonts.unlock();
+      block = Store(*k, laid);
+      textSpent_ += Clock::now() - start;
+    } else if (!block) {
+      block = lastBlock();
+      if (block && sameWords) zoom = static_cast<float>(k->px) / static_cast<float>(last->key.px);
+      fresh = false;
+      ++stats_.textsDeferred;
+    }
   }
   if (!block) return;
   if (block->order != textOrder_.begin())
     textOrder_.splice(textOrder_.begin(), textOrder_, block->order);
   block->lastFrame = frame_;
-  lastShown_[id] = *block->order;
-  const float total = static_cast<float>(block->lines.size() * block->lineSkip);
+  Shown& shown = lastShown_[text.object().id()];
+  if (fresh) shown.key = *k;
+  shown.askedPx = k->px;
+  shown.frame = frame_;
+  const float skip = static_cast<float>(block->lineSkip) * zoom;
+  const float total = static_cast<float>(block->lines.size()) * skip;
   float y = r.y;
   switch (text.alignment) {
     case TextAnchor::MiddleLeft:
@@ -728,17 +779,19 @@ void FrameRenderer::DrawText(const Text& text, Screen r, float scale) {
   Color outlineColor = text.outline;
   outlineColor.a *= text.color.a;
   for (const TextLine& line : block->lines) {
-    const float x = std::round(left ? r.x : r.x + (r.w - static_cast<float>(line.w)) / 2);
+    const float w = static_cast<float>(line.w) * zoom, h = static_cast<float>(line.h) * zoom;
+    const float x = std::round(left ? r.x : r.x + (r.w - w) / 2);
     const float ly = std::round(y);
-    y += static_cast<float>(block->lineSkip);
+    y += skip;
     if (!line.fill) continue;
     if (outline && line.outline) {
-      const auto o = static_cast<float>(block->outlinePx);
-      const SDL_FRect dst{x - o, ly - o, static_cast<float>(line.ow), static_cast<float>(line.oh)};
+      const float o = static_cast<float>(block->outlinePx) * zoom;
+      const SDL_FRect dst{x - o, ly - o, static_cast<float>(line.ow) * zoom,
+                          static_cast<float>(line.oh) * zoom};
       SDL_RenderCopyF(renderer_, Tinted(line.outline, line.ow, line.oh, outlineColor, false),
                       nullptr, &dst);
     }
-    const SDL_FRect dst{x, ly, static_cast<float>(line.w), static_cast<float>(line.h)};
+    const SDL_FRect dst{x, ly, w, h};
     SDL_RenderCopyF(renderer_, Tinted(line.fill, line.w, line.h, text.color, false), nullptr, &dst);
   }
 }
@@ -767,42 +820,51 @@ FrameRenderer::TextBlock* FrameRenderer::TextFor(const TextKey& k) {
   return MakeText(k);
 }
 
-FrameRenderer::TextBlock* FrameRenderer::MakeText(const TextKey& k) {
-  const int px = k.px;
-  const bool outline = k.outline;
-  std::string key = k.key;
-  TTF_Font* font = FontFor(px, k.style);
-  if (!font) return nullptr;
+FrameRenderer::LaidOut FrameRenderer::LayOut(const TextKey& k) {
+  LaidOut out;
+  TTF_Font* font = FontFor(k.px, k.style);
+  if (!font) return out;
+  out.ok = true;
+  out.lineSkip = Ttf().FontLineSkip(font);
+  out.outlinePx = k.outline ? std::max(1, k.px / 16) : 0;
+  const SDL_Color white{255, 255, 255, 255};
+  for (const std::string& s : Lines(font, k.text, k.wrapWidth)) {
+    LaidOut::Line line;
+    if (!s.empty()) {
+      line.fill = Ttf().RenderUTF8_Blended(font, s.c_str(), white);
+      // The outline is the fill grown by its width: far cheaper than stroking each glyph.
+      if (line.fill && k.outline) line.outline = Grown(line.fill, out.outlinePx);
+    }
+    out.lines.push_back(line);
+  }
+  return out;
+}
+
+FrameRenderer::LaidOut::~LaidOut() {
+  for (Line& l : lines)
+    for (SDL_Surface* s : {l.fill, l.outline})
+      if (s) SDL_FreeSurface(s);
+}
+
+FrameRenderer::TextBlock* FrameRenderer::Store(const TextKey& k, LaidOut& laid) {
+  if (!laid.ok) return nullptr;
+  if (auto it = text_.find(k.key); it != text_.end()) return &it->second;
   TextBlock block;
   block.lastFrame = frame_;
-  block.lineSkip = Ttf().FontLineSkip(font);
-  block.outlinePx = outline ? std::max(1, px / 16) : 0;
-  const SDL_Color white{255, 255, 255, 255};
-  auto texture = [&](SDL_Surface* surface) -> SDL_Texture* {
+  block.lineSkip = laid.lineSkip;
+  block.outlinePx = laid.outlinePx;
+  auto texture = [&](SDL_Surface* surface, int& w, int& h) -> SDL_Texture* {
     if (!surface) return nullptr;
+    w = surface->w;
+    h = surface->h;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
     if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return t;
   };
-  for (const std::string& s : Lines(font, k.text, k.wrapWidth)) {
+  for (const LaidOut::Line& l : laid.lines) {
     TextLine line;
-    if (!s.empty()) {
-      SDL_Surface* fill = Ttf().RenderUTF8_Blended(font, s.c_str(), white);
-      if (fill) {
-        line.w = fill->w;
-        line.h = fill->h;
-        line.fill = texture(fill);
-        // The outline is the fill grown by its width: far cheaper than stroking each glyph.
-        if (outline)
-          if (SDL_Surface* grown = Grown(fill, block.outlinePx)) {
-            line.ow = grown->w;
-            line.oh = grown->h;
-            line.outline = texture(grown);
-            SDL_FreeSurface(grown);
-          }
-        SDL_FreeSurface(fill);
-      }
-    }
+    line.fill = texture(l.fill, line.w, line.h);
+    if (line.fill) line.outline = texture(l.outline, line.ow, line.oh);
     block.bytes += (static_cast<size_t>(line.w) * static_cast<size_t>(line.h) +
                     static_cast<size_t>(line.ow) * static_cast<size_t>(line.oh)) *
                    4;
@@ -810,9 +872,59 @@ FrameRenderer::TextBlock* FrameRenderer::MakeText(const TextKey& k) {
   }
   ++stats_.textRendered;
   textBytes_ += block.bytes;
-  textOrder_.push_front(key);
+  textOrder_.push_front(k.key);
   block.order = textOrder_.begin();
-  return &text_.emplace(std::move(key), std::move(block)).first->second;
+  return &text_.emplace(k.key, std::move(block)).first->second;
+}
+
+FrameRenderer::TextBlock* FrameRenderer::MakeText(const TextKey& k) {
+  LaidOut laid;
+  {
+    std::lock_guard lock(TextLock());
+    laid = LayOut(k);
+  }
+  return Store(k, laid);
+}
+
+void FrameRenderer::LayOutAhead() {
+  while (true) {
+    std::shared_ptr<TextJob> job;
+    {
+      std::unique_lock lock(textJobsMutex_);
+      textWake_.wait(lock, [this] { return textStop_ || !textJobs_.empty(); });
+      if (textStop_) return;
+      job = std::move(textJobs_.front());
+      textJobs_.pop_front();
+    }
+    {
+      std::lock_guard lock(TextLock());
+      job->laid = LayOut(job->key);
+    }
+    job->done = true;
+  }
+}
+
+void FrameRenderer::QueueText(TextKey k) {
+  if (text_.count(k.key) || !textThread_.joinable()) return;
+  auto job = std::make_shared<TextJob>();
+  job->key = std::move(k);
+  textsComing_.push_back(job);
+  {
+    std::lock_guard lock(textJobsMutex_);
+    textJobs_.push_back(std::move(job));
+  }
+  textWake_.notify_one();
+}
+
+void FrameRenderer::CollectTexts(Clock::time_point until) {
+  while (!textsComing_.empty() && textsComing_.front()->done && Clock::now() < until) {
+    TextJob& job = *textsComing_.front();
+    if (!text_.count(job.key.key)) {
+      ++stats_.textsAhead;
+      if (TextBlock* block = Store(job.key, job.laid)) block->lastFrame = frame_ - 1;
+    }
+    textsComing_.pop_front();
+  }
 }
 
 void FrameRenderer::ReleaseText(std::unordered_map<std::string, TextBlock>::iterator it) {
@@ -832,7 +944,7 @@ _TTF_Font* FrameRenderer::FontFor(int px, FontStyle style) {
   const auto key = std::make_pair(px, static_cast<int>(style));
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
   TTF_Font* font = nullptr;
-  if (!font_.file.empty() && Ttf().WasInit()) {
+  if (!font_.file.empty() && ttfStarted_) {
     font = Ttf().OpenFontIndex(font_.file.c_str(), px, font_.index);
     if (font) {
       Ttf().SetFontStyle(font, StyleFlags(style));
@@ -888,20 +1000,31 @@ FrameRenderer::Art* FrameRenderer::ArtFor(Game& game, const Sprite& sprite, floa
   auto pixels = [](float v) {
     return std::clamp(static_cast<int>(std::ceil(v - 0.05f)), 1, kMaxRaster);
   };
-  if (!coming) coming = Queue(key, rasters, pixels(w), pixels(h));
+  const bool ahead = rasteriser_->workers() > 0;
+  auto standIn = [&]() -> Art* {  // the ready raster nearest in size
+    Art* best = nullptr;
+    for (Art& a : rasters)
+      if (a.texture && (!best || std::fabs(static_cast<float>(a.w) - w) <
+                                     std::fabs(static_cast<float>(best->w) - w)))
+        best = &a;
+    if (best) {
+      ++stats_.artStandIns;
+      best->lastFrame = frame_;
+    }
+    return best;
+  };
+  if (!coming) {
+    // Art whose size changes every frame (a pose growing) has one size made at a time.
+    const bool making =
+        std::any_of(rasters.begin(), rasters.end(), [](const Art& a) { return !a.texture; });
+    if (ahead && need == Need::Now && making)
+      if (Art* other = standIn()) return other;
+    coming = Queue(key, rasters, pixels(w), pixels(h));
+  }
   if (!coming || need == Need::Later) return nullptr;
   // Another size of it stands in while this one is made; failing that, the frame waits.
-  if (rasteriser_->workers() > 0 && !Rasteriser::Done(*coming->job)) {
-    Art* standIn = nullptr;
-    for (Art& a : rasters)
-      if (a.texture && (!standIn || std::fabs(static_cast<float>(a.w) - w) <
-                                        std::fabs(static_cast<float>(standIn->w) - w)))
-        standIn = &a;
-    if (standIn) {
-      ++stats_.artStandIns;
-      standIn->lastFrame = frame_;
-      return standIn;
-    }
+  if (ahead && !Rasteriser::Done(*coming->job)) {
+    if (Art* other = standIn()) return other;
     ++stats_.artWaited;
   }
   std::erase_if(pending_, [&](const auto& p) { return p.second == coming; });
@@ -1005,7 +1128,16 @@ SDL_Texture* FrameRenderer::Tinted(SDL_Texture* base, int w, int h, Color tint, 
   // copy: a tinted copy is made once instead and kept while it is used.
   const Uint8 r = Step31(c.r), g = Step31(c.g), b = Step31(c.b), a = Step31(c.a);
   const auto key = std::make_pair(base, Uint32(r) << 24 | Uint32(g) << 16 | Uint32(b) << 8 | a);
-  if (auto it = tinted_.find(key); it != tinted_.end()) {
+  // A tint asked for in one frame only (a fade changes it every frame) tints as it copies;
+  // one asked for again in a later frame gets its copy.
+  auto it = tinted_.find(key);
+  if (it == tinted_.end() || (!it->second.texture && it->second.lastFrame == frame_)) {
+    tinted_[key] = {nullptr, frame_};
+    SDL_SetTextureColorMod(base, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(base, c.a);
+    return base;
+  }
+  if (it->second.texture) {
     it->second.lastFrame = frame_;
     return it->second.texture;
   }
@@ -1108,7 +1240,7 @@ SDL_Texture* FrameRenderer::Panel(const SDL_Color& c) {
 
 void FrameRenderer::DropTinted(SDL_Texture* base) {
   for (auto it = tinted_.lower_bound({base, 0}); it != tinted_.end() && it->first.first == base;) {
-    SDL_DestroyTexture(it->second.texture);
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
     it = tinted_.erase(it);
   }
   for (auto it = overPlain_.lower_bound({base, 0, 0});
@@ -1158,7 +1290,7 @@ void FrameRenderer::Trim() {
   auto stale = [&](auto& cache) {
     for (auto it = cache.begin(); releases > 0 && it != cache.end();) {
       if (it->second.lastFrame + 60 < frame_) {
-        SDL_DestroyTexture(it->second.texture);
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
         it = cache.erase(it);
         --releases;
       } else {

@@ -1,14 +1,18 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -22,6 +26,7 @@
 
 struct SDL_Color;
 struct SDL_Rect;
+struct SDL_Surface;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct _TTF_Font;
@@ -55,9 +60,10 @@ class FrameRenderer {
   // `font` draws every text (see Fonts.h: FontFor). `workers`: threads that make art
   // (Rasteriser::WorkersFor the machine's cores in a window; 0 off screen).
   FrameRenderer(SDL_Renderer* renderer, Log& log, FontChoice font, unsigned workers = 0);
-  // Art only, until Attach: a window's art is made while SDL starts and the window opens.
-  FrameRenderer(Log& log, unsigned workers);
-  void Attach(SDL_Renderer* renderer, FontChoice font);
+  // Without a renderer until Attach: a window's art and text are made while SDL starts and
+  // the window opens.
+  FrameRenderer(Log& log, FontChoice font, unsigned workers);
+  void Attach(SDL_Renderer* renderer);
   ~FrameRenderer();
   FrameRenderer(const FrameRenderer&) = delete;
   FrameRenderer& operator=(const FrameRenderer&) = delete;
@@ -77,8 +83,10 @@ class FrameRenderer {
     uint64_t artStandIns = 0;    // draws from a raster of another size while one is made
     uint64_t textRendered = 0;   // text blocks laid out and rendered since creation
     uint64_t textReleased = 0;   // text blocks let go
-    uint64_t textsAhead = 0;     // hidden texts laid out before they show
+    uint64_t textsAhead = 0;     // texts laid out on the text thread before they were drawn
+    size_t textsPending = 0;     // texts on their way from the text thread
     uint64_t textsDeferred = 0;  // draws of a text whose new layout waits for the next frame
+    uint64_t textsScaled = 0;    // draws of a text changing size, from its last layout
     size_t tintedTextures = 0;   // software drawing: tinted copies kept
     uint64_t tintsBaked = 0;
   };
@@ -94,8 +102,8 @@ class FrameRenderer {
   static constexpr int kReleasesPerFrame = 16;
   // Work for later frames (pictures made into textures, hidden texts laid out) fills a frame
   // up to this much drawing time, and always takes a little.
-  static constexpr std::chrono::microseconds kFrameTarget{2500};
-  static constexpr std::chrono::microseconds kLeastAhead{200};
+  static constexpr std::chrono::microseconds kFrameTarget{1500};
+  static constexpr std::chrono::microseconds kLeastAhead{100};
   // New text a frame lays out before the rest waits for the next frame (with workers; off
   // screen every text is laid out when it is drawn).
   static constexpr std::chrono::microseconds kTextPerFrame{1500};
@@ -194,6 +202,38 @@ class FrameRenderer {
   std::optional<TextKey> Layout(const Text& text, Screen r, float scale);
   TextBlock* TextFor(const TextKey& k);
   TextBlock* MakeText(const TextKey& k);
+  // A text laid out into pictures, by any thread holding TextLock(); Store makes it
+  // textures (the frame's thread).
+  struct LaidOut {
+    struct Line {
+      SDL_Surface* fill = nullptr;
+      SDL_Surface* outline = nullptr;
+    };
+    bool ok = false;
+    int lineSkip = 0, outlinePx = 0;
+    std::vector<Line> lines;
+    LaidOut() = default;
+    LaidOut(LaidOut&& o) noexcept { *this = std::move(o); }
+    LaidOut& operator=(LaidOut&& o) noexcept {
+      std::swap(ok, o.ok);
+      std::swap(lineSkip, o.lineSkip);
+      std::swap(outlinePx, o.outlinePx);
+      std::swap(lines, o.lines);
+      return *this;
+    }
+    ~LaidOut();
+  };
+  LaidOut LayOut(const TextKey& k);
+  TextBlock* Store(const TextKey& k, LaidOut& laid);
+  struct TextJob {  // a hidden text laid out on the text thread
+    TextKey key;
+    LaidOut laid;
+    std::atomic<bool> done{false};
+  };
+  void LayOutAhead();  // the text thread
+  void QueueText(TextKey k);
+  void CollectTexts(Clock::time_point until);
+  void StopTexts();
   void ReleaseText(std::unordered_map<std::string, TextBlock>::iterator it);
   _TTF_Font* FontFor(int px, FontStyle style);
   SDL_Texture* Dot(int size);
@@ -223,12 +263,26 @@ class FrameRenderer {
 
   std::unordered_map<std::string, TextBlock> text_;
   std::list<std::string> textOrder_;  // keys of text_, the most recently drawn first
-  std::deque<TextKey> textsAhead_;    // hidden texts to lay out in frames' spare time
-  Clock::duration textSpent_{};       // on new text in this frame
-  // The layout each text object showed last (its key), by the object's id: what it shows
-  // while its new one waits.
-  std::unordered_map<uint64_t, std::string> lastShown_;
+  // Hidden texts on their way: all of them in order (this thread's), the ones not begun
+  // (shared with the text thread).
+  std::deque<std::shared_ptr<TextJob>> textsComing_;
+  std::mutex textJobsMutex_;
+  std::condition_variable textWake_;
+  std::deque<std::shared_ptr<TextJob>> textJobs_;
+  bool textStop_ = false;
+  std::thread textThread_;
+  bool ttfStarted_ = false;
+  Clock::duration textSpent_{};  // on new text in this frame
+  // The layout each text object showed last, by the object's id: what it shows while its
+  // new one waits, or scaled while its size changes.
+  struct Shown {
+    TextKey key;      // of the layout shown
+    int askedPx = 0;  // the size last asked for
+    uint64_t frame = 0;
+  };
+  std::unordered_map<uint64_t, Shown> lastShown_;
   uint64_t shownScene_ = ~uint64_t{0};
+  uint64_t sceneFrame_ = 0;  // the first frame of the scene
   size_t textBytes_ = 0;
   std::map<std::pair<int, int>, _TTF_Font*> fonts_;  // by size and style
   std::map<int, SDL_Texture*> dots_;                 // particle dots by diameter
