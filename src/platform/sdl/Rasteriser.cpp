@@ -109,7 +109,12 @@ Rasteriser::~Rasteriser() {
 }
 
 unsigned Rasteriser::WorkersFor(unsigned cores) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  (void)cores;
+  return 0;  // a page without threads makes its art in the frame, as it is first drawn
+#else
   return std::clamp(cores, 1u, 5u) - 1;
+#endif
 }
 
 Rasteriser::JobPtr Rasteriser::Submit(Request request) {
