@@ -256,8 +256,11 @@ FrameRenderer::~FrameRenderer() {
   for (auto& [key, tint] : panels_) SDL_DestroyTexture(tint.texture);
   for (auto& [key, tint] : overPlain_) SDL_DestroyTexture(tint.texture);
   for (auto& [key, rasters] : art_)
-    for (Art& art : rasters)
+    for (Art& art : rasters) {
       if (art.texture) SDL_DestroyTexture(art.texture);
+      if (art.filling) SDL_DestroyTexture(art.filling);
+      if (art.staged) SDL_FreeSurface(art.staged);
+    }
   for (auto& [key, block] : text_)
     for (auto& line : block.lines) {
       if (line.fill) SDL_DestroyTexture(line.fill);
@@ -1028,7 +1031,7 @@ FrameRenderer::Art* FrameRenderer::ArtFor(Game& game, const Sprite& sprite, floa
     ++stats_.artWaited;
   }
   std::erase_if(pending_, [&](const auto& p) { return p.second == coming; });
-  return Finish(key, *coming) ? coming : nullptr;
+  return Finish(key, *coming, Clock::time_point::max()) == Made::Ready ? coming : nullptr;
 }
 
 FrameRenderer::Art* FrameRenderer::Queue(ArtKey key, std::list<Art>& rasters, int w, int h) {
@@ -1049,38 +1052,59 @@ FrameRenderer::Art* FrameRenderer::Queue(ArtKey key, std::list<Art>& rasters, in
   return &art;
 }
 
-bool FrameRenderer::Finish(const ArtKey& key, Art& art) {
-  const int askedW = art.w, askedH = art.h;
-  Rasteriser::Raster r = Rasteriser::Take(*art.job);
-  art.job.reset();
+FrameRenderer::Made FrameRenderer::Finish(const ArtKey& key, Art& art, Clock::time_point until) {
   const std::string& file = std::get<0>(key);
-  if (r.surface && r.opaque && r.surface->format->format != opaqueFormat_)
-    if (SDL_Surface* own = SDL_ConvertSurfaceFormat(r.surface, opaqueFormat_, 0)) {
-      SDL_FreeSurface(r.surface);
-      r.surface = own;
+  if (art.job) {
+    const int askedW = art.w, askedH = art.h;
+    Rasteriser::Raster r = Rasteriser::Take(*art.job);
+    art.job.reset();
+    if (r.surface && r.opaque && r.surface->format->format != opaqueFormat_)
+      if (SDL_Surface* own = SDL_ConvertSurfaceFormat(r.surface, opaqueFormat_, 0)) {
+        SDL_FreeSurface(r.surface);
+        r.surface = own;
+      }
+    if (r.surface) {
+      art.w = r.surface->w;
+      art.h = r.surface->h;
+      art.opaque = r.opaque;
+      art.filling = SDL_CreateTexture(renderer_, r.surface->format->format,
+                                      SDL_TEXTUREACCESS_STATIC, art.w, art.h);
+      art.staged = r.surface;
+      art.rowsFilled = 0;
+      if (!art.filling)
+        log_.Warn("art: cannot draw {} at {}x{}: {}", file, askedW, askedH, SDL_GetError());
+    } else if (broken_.insert(file).second) {
+      // Art that does not read stays broken: said once, never tried again.
+      log_.Warn("art: cannot read {}: {}", file, r.error);
     }
-  if (r.surface) {
-    art.texture = SDL_CreateTextureFromSurface(renderer_, r.surface);
-    art.w = r.surface->w;
-    art.h = r.surface->h;
-    SDL_FreeSurface(r.surface);
-    if (!art.texture)
-      log_.Warn("art: cannot draw {} at {}x{}: {}", file, askedW, askedH, SDL_GetError());
-  } else if (broken_.insert(file).second) {
-    // Art that does not read stays broken: said once, never tried again.
-    log_.Warn("art: cannot read {}: {}", file, r.error);
+    if (!art.filling) {
+      if (art.staged) SDL_FreeSurface(art.staged);
+      art_[key].remove_if([&](const Art& a) { return &a == &art; });
+      return Made::Gone;
+    }
   }
-  if (!art.texture) {
-    std::list<Art>& rasters = art_[key];
-    rasters.remove_if([&](const Art& a) { return &a == &art; });
-    return false;
+  // Its pixels go in by bands of rows, as long as the frame has time: a large picture does
+  // not hold up one frame.
+  constexpr int kRows = 64;
+  while (art.rowsFilled < art.h && (art.rowsFilled == 0 || Clock::now() < until)) {
+    const int rows = std::min(kRows, art.h - art.rowsFilled);
+    const SDL_Rect band{0, art.rowsFilled, art.w, rows};
+    SDL_UpdateTexture(art.filling, &band,
+                      static_cast<const Uint8*>(art.staged->pixels) +
+                          static_cast<ptrdiff_t>(art.rowsFilled) * art.staged->pitch,
+                      art.staged->pitch);
+    art.rowsFilled += rows;
   }
-  art.opaque = r.opaque;
+  if (art.rowsFilled < art.h) return Made::Later;
+  SDL_FreeSurface(art.staged);
+  art.staged = nullptr;
+  art.texture = std::exchange(art.filling, nullptr);
   art.lastFrame = frame_;
+  SDL_SetTextureBlendMode(art.texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(art.texture, SDL_ScaleModeLinear);
   artBytes_ += static_cast<size_t>(art.w) * static_cast<size_t>(art.h) * 4;
   ++stats_.artRasterised;
-  return true;
+  return Made::Ready;
 }
 
 void FrameRenderer::CollectFinished(Clock::time_point until) {
@@ -1088,10 +1112,9 @@ void FrameRenderer::CollectFinished(Clock::time_point until) {
   // frame: the rest waits for the next frame, unless a frame needs it at once.
   std::vector<std::pair<ArtKey, Art*>> still;
   for (auto& [key, art] : pending_) {
-    if (Rasteriser::Done(*art->job) && Clock::now() < until)
-      Finish(key, *art);
-    else
-      still.emplace_back(std::move(key), art);
+    const bool due = art->staged || Rasteriser::Done(*art->job);
+    if (due && Clock::now() < until && Finish(key, *art, until) != Made::Later) continue;
+    still.emplace_back(std::move(key), art);
   }
   pending_ = std::move(still);
 }

@@ -119,6 +119,10 @@ class FrameRenderer {
     bool opaque = false;             // copies without blending
     uint64_t lastFrame = 0;
     Rasteriser::JobPtr job;  // while being made
+    // Made, going into its texture a band of rows at a time.
+    SDL_Surface* staged = nullptr;
+    SDL_Texture* filling = nullptr;
+    int rowsFilled = 0;
   };
   using ArtKey = std::tuple<std::string, bool, bool>;  // file, kept in shape, mirrored
   struct TextLine {
@@ -180,7 +184,10 @@ class FrameRenderer {
   Art* ArtFor(Game& game, const Sprite& sprite, float w, float h, bool preserveAspect,
               bool mirrored, Need need = Need::Now);
   Art* Queue(ArtKey key, std::list<Art>& rasters, int w, int h);
-  bool Finish(const ArtKey& key, Art& art);  // the job's picture into a texture
+  // The job's picture into a texture, in bands of rows until `until`. A picture that would
+  // not rasterise is logged and goes.
+  enum class Made { Ready, Later, Gone };
+  Made Finish(const ArtKey& key, Art& art, std::chrono::steady_clock::time_point until);
   using Clock = std::chrono::steady_clock;
   void CollectFinished(Clock::time_point until);
   struct Wanted {  // a picture to make ahead
