@@ -525,20 +525,6 @@ bool NativeLoop::Window::Frame() {
   SDL_RenderPresent(renderer_);
   const auto presented = Clock::now();
   ++frames_;
-  {
-    static FrameRenderer::Stats prev{};
-    auto st = frame_->stats();
-    double ms = Ms(presented - frameStart);
-    if (getenv("SLOW") && ms > 3)
-      fprintf(stderr,
-              "SLOW frame %d %.2f ms draw %.2f d-made %lu d-text %lu d-stand %lu d-tints %lu "
-              "d-ahead %lu d-def %lu d-waited %lu pending %zu\n",
-              frames_, ms, Ms(drawn - drawStart), st.artRasterised - prev.artRasterised,
-              st.textRendered - prev.textRendered, st.artStandIns - prev.artStandIns,
-              st.tintsBaked - prev.tintsBaked, st.textsAhead - prev.textsAhead,
-              st.textsDeferred - prev.textsDeferred, st.artWaited - prev.artWaited, st.artPending);
-    prev = st;
-  }
   WriteFrameStats(Ms(eventsDone - frameStart), Ms(stepsDone - eventsDone), Ms(drawn - drawStart),
                   Ms(presented - drawn), Ms(presented - frameStart));
   if (frames_ == 1) {
