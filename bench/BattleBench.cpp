@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include "app/BattleState.h"
+#include "app/BotControls.h"
 #include "app/ScriptedPlayer.h"
 #include "app/Session.h"
 #include "battle/BOperation.h"
 #include "data/PStatus.h"
+#include "data/SaveJson.h"
+#include "data/SaveSlots.h"
 #include "enemy/EStatus.h"
 #include "player/BPCondition.h"
 
@@ -32,29 +35,46 @@ T* Tagged(Game& g, const char* tag) {
 }
 
 // The Darkness boss (kind 68) on difficulty 4, all three attacks going at once every second,
-// the player jumping whenever it can. Neither side may fall.
+// the player jumping whenever it can. The boss's talk is read as a player reads it, so time
+// runs. The player is seasoned, so that no single blow fells him, and both sides' hit points
+// are topped up every step. The figure must not depend on the number of steps timed: what
+// the casts start ends while the battle goes on.
 void BM_HeaviestBattleStep(benchmark::State& state) {
   BenchDir dir;
   Session s({dir.path, 1});
   s.log().SetSink([](LogLevel, std::string_view) {});
   Game& g = s.game();
+  if (SceneObject* data = g.FindWithTag("data"))
+    if (auto* save = data->GetComponent<SaveJson>())
+      save->SaveDataClass.SaveDataValue[kExpSlot] = 1000000000;
   StartBattle(g, 65, 4, 0);
   g.Step();
   auto* director = Tagged<BOperation>(g, "BattleOperation");
-  // Straight to the boss: the first monster leaves, the fifth appearance is the boss.
-  g.Destroy(*director->AppearMonster);
+  if (!director || !director->EStatusScript) {
+    state.SkipWithError("no battle");
+    return;
+  }
+  // Straight to the boss: the first monster goes as a defeated one does, and the fifth
+  // appearance is the boss, with its talk.
   director->MAppearCount = 4;
+  director->EStatusScript->EnemyDestroy();
   g.Step();
-  director->MonsterAppear();
-  g.Steps(2);
-  auto* enemy = Tagged<EStatus>(g, "Enemy");
-  auto* pc = Tagged<BPCondition>(g, "Player");
-  auto* status = Tagged<PStatus>(g, "Player");
+  BotControls hands(g, 0);
+  for (int i = 0; i < 10 && hands.ReadTalk(); ++i) g.Step();
+  Ref<EStatus> enemy = Tagged<EStatus>(g, "Enemy");
+  Ref<BPCondition> pc = Tagged<BPCondition>(g, "Player");
+  Ref<PStatus> status = Tagged<PStatus>(g, "Player");
   if (!enemy || enemy->MonsterNum != 68 || !pc || !status) {
     state.SkipWithError("no kind 68 on the field");
     return;
   }
+  if (hands.Shown("BTalkingPanel") || g.time().timeScale() != 1) {
+    state.SkipWithError("the boss's talk is still up");
+    return;
+  }
   enemy->ESPEED = 0;  // attacks come from the loop below, all three together
+  const double startTime = g.time().time();
+  const uint64_t startStep = g.time().step();
   int step = 0;
   for (auto _ : state) {
     if (step % 60 == 0) {
@@ -68,6 +88,21 @@ void BM_HeaviestBattleStep(benchmark::State& state) {
     g.Step();
     ++step;
   }
+  // Outside the timing: the battle went on the whole time.
+  if (!enemy || !pc || pc->PDead || status->NHP <= 0) {
+    state.SkipWithError("a side fell");
+    return;
+  }
+  const double ran = g.time().time() - startTime;
+  const uint64_t steps = g.time().step() - startStep;
+  // Hit-stops pass no scaled time; anything near a full step's worth each step is running.
+  if (steps != static_cast<uint64_t>(step) ||
+      ran < 0.5 * static_cast<double>(steps) * Time::kStep) {
+    state.SkipWithError("the battle's time stood still");
+    return;
+  }
+  state.counters["game_s"] = ran;
+  state.counters["routines"] = static_cast<double>(g.runningRoutines());
 }
 BENCHMARK(BM_HeaviestBattleStep)->Unit(benchmark::kMicrosecond);
 

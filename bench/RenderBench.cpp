@@ -5,9 +5,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/Session.h"
 #include "battle/BOperation.h"
@@ -48,6 +52,21 @@ struct Stress {
     });
   }
 };
+
+// The process's resident memory now, KiB (Linux).
+long ResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      long kib = 0;
+      status >> kib;
+      return kib;
+    }
+    status.ignore(1 << 10, '\n');
+  }
+  return 0;
+}
 
 // range(0): 0 everything; 1 no backdrop; 2 no particles; 3 no afterimages; 4 no canvas.
 void BM_SoftwareFrame(benchmark::State& state) {
@@ -152,6 +171,55 @@ BENCHMARK(BM_SoftwareAreaBossFrame)
     ->DenseRange(15, 65, 10)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3);
+
+// range(0) texts that all show a new string every frame (counters, timers), over a Grassland
+// backdrop. Counters: the 99th percentile frame, the text cache's peak in MiB of pixels and
+// the growth of the whole process's resident memory over the run.
+void BM_SoftwareTextChurn(benchmark::State& state) {
+  Stress s;
+  s.Hide("Effect");
+  s.Hide("Shadow");
+  SceneObject& canvas = s.game.CreateObject("ChurnCanvas");
+  canvas.AddComponent<Canvas>().sortingOrder = 10;
+  canvas.AddComponent<RectTransform>();
+  std::vector<Text*> texts;
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    SceneObject& o = canvas.AddChild("Counter" + std::to_string(i));
+    auto& rt = o.AddComponent<RectTransform>();
+    rt.anchoredPosition = {-560.f + 110.f * static_cast<float>(i % 11),
+                           300.f - 30.f * static_cast<float>(i / 11 % 20)};
+    rt.sizeDelta = {110, 30};
+    auto& t = o.AddComponent<Text>();
+    t.fontSize = 22;
+    texts.push_back(&t);
+  }
+  std::string error;
+  s.renderer.Draw(error);
+  const long rssBefore = ResidentKiB();
+  std::vector<double> ms;
+  size_t peakText = 0;
+  uint64_t frame = 0;
+  for (auto _ : state) {
+    ++frame;
+    const auto start = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < texts.size(); ++i)
+      texts[i]->text = std::to_string(frame * 7919 + i * 104729);
+    s.renderer.Draw(error);
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count());
+    peakText = std::max(peakText, s.renderer.frame()->stats().textBytes);
+  }
+  std::sort(ms.begin(), ms.end());
+  state.counters["p99_ms"] = ms.empty() ? 0 : ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+  state.counters["text_peak_MiB"] = static_cast<double>(peakText) / (1 << 20);
+  state.counters["rss_growth_MiB"] = static_cast<double>(ResidentKiB() - rssBefore) / 1024;
+}
+BENCHMARK(BM_SoftwareTextChurn)
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1200);
 
 }  // namespace
 }  // namespace mikiri

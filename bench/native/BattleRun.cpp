@@ -66,6 +66,11 @@ int RunBattles(const BattleRunOptions& run, NativeOptions window) {
 
   window.mute = run.mute;
   window.exitAfterFrames = 0;
+  window.stepsPerFrame = 1;
+  window.beforeStep = [&] {
+    bot.Act();
+    return true;
+  };
   NativeLoop loop(game, window);
   if (!loop.Open()) return loop.Close();
 
@@ -95,8 +100,6 @@ int RunBattles(const BattleRunOptions& run, NativeOptions window) {
   begin(0);
   bool open = true;
   while (open && next < plan.size()) {
-    bot.Act();
-    game.Step();
     open = loop.Frame();
     const uint64_t spent = game.time().step() - since;
     if (hands.Shown("AdInterstitialCloseButton")) hands.Tap("AdInterstitialCloseButton");

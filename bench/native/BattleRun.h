@@ -12,7 +12,8 @@ namespace mikiri {
 // plays each battle to its end, then leaves as a player would (the end panel's "fight again"
 // or "back to town", the map, the next stage) and the next battle begins, through every area
 // in turn, so that each area's art and music load. The window is not paced: each frame plays
-// one step and draws it, so a session of 40 battles takes minutes, not an hour.
+// one step (NativeOptions::stepsPerFrame) and draws it, so a session of 40 battles takes
+// minutes, not an hour.
 struct BattleRunOptions {
   int battles = 40;
   int difficulty = 1;

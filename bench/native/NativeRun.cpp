@@ -3,12 +3,19 @@
 // Usage: mikiri_native_run [--software] [--frames N] [--timing] [--mute] [--vsync]
 //                          [--battle STAGE [--difficulty D] [--boss] | --map | --stress]
 //                          [--screenshot FILE --after SECONDS] [--until-shown NAME]
+//                          [--frame-stats FILE] [--step-per-frame] [--floor N] [--exp N]
+//                          [--bot [--panel-frames N] [--unpaced] [--read-steps N]]
 //        mikiri_native_run [--software] [--mute] --battles N [--difficulty D]
 // --battle starts that battle as the map would, --boss straight at its fifth monster (past
 // the last boss's talk); --map opens the map; --stress plays a synthetic battle-like
 // scene with art of its own (StressScene.h). Otherwise the title shows.
 // --until-shown plays until the frame in which the object of that name is first shown has been
 // presented, prints "shown unix-ns=..." to standard error at that moment, and exits.
+// --frame-stats writes the game's per-frame CSV (NativeOptions::frameStatsFile);
+// --step-per-frame plays one step a frame (NativeOptions::stepsPerFrame); --floor is the
+// tower's with --battle -1; --exp gives the player that much experience; --bot has the
+// reacting player fight the battle (--unpaced, --panel-frames and --read-steps: the fields
+// of BotBattleOptions, BotBattle.h).
 // --battles plays N battles back to back through every area, unpaced, with the scripted
 // player (BattleRun.h), and prints a line per battle and the peak memory at the end.
 #include <unistd.h>
@@ -24,6 +31,7 @@
 #include "data/SaveJson.h"
 #include "enemy/EStatus.h"
 #include "native/BattleRun.h"
+#include "native/BotBattle.h"
 #include "native/StressScene.h"
 #include "platform/sdl/NativeApp.h"
 #include "scenes/BattleScene.h"
@@ -31,8 +39,10 @@
 int main(int argc, char** argv) {
   mikiri::NativeOptions options;
   options.vsync = false;
-  bool stress = false, boss = false, map = false;
-  int battle = 0, difficulty = 1, battles = 0;
+  bool stress = false, boss = false, map = false, bot = false;
+  mikiri::BotBattleOptions botOptions;
+  int battle = 0, difficulty = 1, floor = 1, battles = 0;
+  int exp = -1;
   std::string untilShown;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -50,6 +60,14 @@ int main(int argc, char** argv) {
     if (a == "--screenshot" && i + 1 < argc) options.screenshotFile = argv[++i];
     if (a == "--after" && i + 1 < argc) options.screenshotAfter = std::atof(argv[++i]);
     if (a == "--until-shown" && i + 1 < argc) untilShown = argv[++i];
+    if (a == "--frame-stats" && i + 1 < argc) options.frameStatsFile = argv[++i];
+    if (a == "--step-per-frame") options.stepsPerFrame = 1;
+    if (a == "--floor" && i + 1 < argc) floor = std::atoi(argv[++i]);
+    if (a == "--exp" && i + 1 < argc) exp = std::atoi(argv[++i]);
+    if (a == "--bot") bot = true;
+    if (a == "--unpaced") botOptions.unpaced = true;
+    if (a == "--panel-frames" && i + 1 < argc) botOptions.panelFrames = std::atoi(argv[++i]);
+    if (a == "--read-steps" && i + 1 < argc) botOptions.readSteps = std::atoi(argv[++i]);
   }
   namespace fs = std::filesystem;
   const fs::path scratch =
@@ -63,6 +81,7 @@ int main(int argc, char** argv) {
     run.dataDir = (scratch / "data").string();
     run.assetDir = MIKIRI_ASSET_DIR;
     run.mute = options.mute;
+    if (exp >= 0) run.exp = exp;
     code = mikiri::RunBattles(run, options);
   } else {
     mikiri::SessionOptions so{(scratch / "data").string(), 1, MIKIRI_ASSET_DIR};
@@ -82,7 +101,8 @@ int main(int argc, char** argv) {
       auto* save = game.FindWithTag("data")->GetComponent<mikiri::SaveJson>();
       save->SaveDataClass.SaveDataValue[mikiri::kStageSelectorSlot] = battle;
       save->SaveDataClass.SaveDataValue[mikiri::kDifficultySlot] = difficulty;
-      save->SaveDataClassVer1.InfTower1[mikiri::kTowerFloorSlot] = -1;
+      save->SaveDataClassVer1.InfTower1[mikiri::kTowerFloorSlot] = battle == -1 ? floor : -1;
+      if (exp >= 0) save->SaveDataClass.SaveDataValue[mikiri::kExpSlot] = exp;
       // A seasoned player for the boss, who stands its attacks for the whole run.
       if (boss) save->SaveDataClass.SaveDataValue[mikiri::kExpSlot] = 1000000000;
       game.RegisterScene("Battle", &mikiri::BuildBattleScene);
@@ -96,7 +116,9 @@ int main(int argc, char** argv) {
         game.SetTimeScale(1);
       }
     }
-    if (untilShown.empty()) {
+    if (bot) {
+      code = mikiri::RunBotBattle(game, options, botOptions);
+    } else if (untilShown.empty()) {
       code = mikiri::RunNative(game, options);
     } else {
       mikiri::NativeLoop loop(game, options);

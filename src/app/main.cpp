@@ -2,9 +2,11 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -66,6 +68,7 @@ struct Options {
   bool software = false;
   std::string screenshot;
   double after = 0;
+  std::string frameStats;
   bool balance = false;
   mikiri::BalanceOptions balanceOptions;
   std::string record;
@@ -79,6 +82,16 @@ struct Options {
 int UsageError(const CLI::App& app, const std::string& why) {
   std::cerr << "mikiri: " << why << '\n' << app.help();
   return 2;
+}
+
+// Empty when `file` can be written (it is created, or emptied, as the run would), else why not.
+std::string CheckWritable(const std::string& file) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) return file + " is a directory";
+  std::FILE* f = std::fopen(file.c_str(), "w");
+  if (!f) return "cannot write " + file + ": " + std::strerror(errno);
+  std::fclose(f);
+  return {};
 }
 
 // Reads commands from standard input until "quit" or the end of input.
@@ -221,6 +234,7 @@ int PlayReplay(const Options& opt, bool dataDirGiven) {
              std::to_string(player.end());
     };
     native.closeAtEnd = opt.quitAtEnd;
+    native.frameStatsFile = opt.frameStats;
     if (const int status = mikiri::RunNative(session.game(), native); status != 0) return status;
     if (player.played() < player.end())
       std::cerr << "mikiri: the window was closed at step " << player.played() << " of "
@@ -285,6 +299,10 @@ int main(int argc, char** argv) {
   app.add_option("--after", opt.after, "Seconds of play before --screenshot (default 0)")
       ->needs(shot)
       ->check(CLI::Range(0.0, 3600.0));
+  auto* frameStats = app.add_option(
+      "--frame-stats", opt.frameStats,
+      "Write one CSV line per frame shown to this file: frame,events_ms,step_ms,draw_ms,"
+      "present_ms,total_ms (in the window; with --screenshot the run ends by itself)");
   auto* record = app.add_option("--record", opt.record,
                                 "Record the play as a replay in this file (window or headless)");
   auto* replayOpt = app.add_option(
@@ -323,8 +341,12 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"reacting", "autoplay"}));
   app.add_flag("--per-seed", opt.balanceOptions.perSeed, "A balance table for each seed too")
       ->needs(balance);
-  balance->excludes(battle)->excludes(shot)->excludes(replayOpt)->excludes(record)->excludes(
-      "--automation");
+  balance->excludes(battle)
+      ->excludes(shot)
+      ->excludes(replayOpt)
+      ->excludes(record)
+      ->excludes("--automation")
+      ->excludes(frameStats);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -342,8 +364,19 @@ int main(int argc, char** argv) {
 #if !MIKIRI_NATIVE
   if (!opt.screenshot.empty())
     return UsageError(app, "--screenshot needs the native build (this one is headless only)");
+  if (!opt.frameStats.empty())
+    return UsageError(app, "--frame-stats needs the native build (this one is headless only)");
   opt.headless = true;  // no window in this build
 #endif
+  if (!opt.frameStats.empty()) {
+    if (opt.headless || opt.automation)
+      return UsageError(app,
+                        "--frame-stats times the window's frames: it goes without "
+                        "--headless and --automation");
+    // Before anything is loaded or written: a path that cannot take the figures stops here.
+    if (std::string why = CheckWritable(opt.frameStats); !why.empty())
+      return UsageError(app, "--frame-stats: " + why);
+  }
   if (!opt.replay.empty()) return PlayReplay(opt, app.count("--data-dir") > 0);
   if (opt.balance) {
     opt.balanceOptions.assetDir = opt.assetDir.empty() ? mikiri::FindAssetDir() : opt.assetDir;
@@ -423,6 +456,7 @@ int main(int argc, char** argv) {
     native.screenshotFile = opt.screenshot;
     native.screenshotAfter = opt.after;
     native.screenshotDir = opt.dataDir;
+    native.frameStatsFile = opt.frameStats;
     const int status = mikiri::RunNative(session.game(), native);
     FinishRecording(session);
     return status;

@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -153,6 +156,7 @@ void BOperation::Awake() {
   MonsterPowerUp =
       StagePowerUp(SaveJsonScript->SaveDataClass.SaveDataValue[kStageSelectorSlot]);  // 9
   MonsterAppear();                                                                    // 10
+  WishBattleArt();
 
   // 11. The curtain goes and time runs, unless the first monster brought a talk that the
   // battle waits for.
@@ -242,6 +246,58 @@ void BOperation::MonsterAppear() {
   SceneObject* enemy = game().FindWithTag("Enemy");
   EStatusScript = enemy ? enemy->GetComponent<EStatus>() : nullptr;
   if (EStatusScript) EStatusScript->EnemyStart();
+}
+
+// What the monsters still to come may wear, at the size the first one is drawn, and the
+// scenery the table may bring: a window's renderer makes it ready while the battle plays,
+// so that a new monster shows at once.
+void BOperation::WishBattleArt() {
+  auto* body =
+      AppearMonster ? AppearMonster->GetComponentInChildren<SpriteRenderer>(true) : nullptr;
+  if (!body) return;
+  const Vec3 own = body->object().localScale;
+  if (own.x == 0 || own.y == 0) return;
+  const Vec3 world = body->object().lossyScale();
+  // The body's size without its own scale, which each kind sets.
+  const Vec2 unit{body->size.x * world.x / own.x, body->size.y * world.y / own.y};
+  const bool mirrored = body->flipX != (unit.x < 0);
+  auto wishAt = [this](const Sprite& sprite, Vec2 size) {
+    if (sprite) game().WishArt({sprite, size});
+  };
+  auto wishLike = [&](const SpriteRenderer* like, std::string_view path) {
+    if (!like || path.empty()) return;
+    const Vec3 s = like->object().lossyScale();
+    wishAt(resources().LoadSprite(path), {like->size.x * s.x, like->size.y * s.y});
+  };
+  const auto& v = SaveJsonScript->SaveDataClass.SaveDataValue;
+  SpawnInput in;
+  in.stageSelector = v[kStageSelectorSlot];
+  in.highestCleared = v[kHighestClearedSlot];
+  std::map<std::string_view, std::vector<Sprite>> sheets;
+  std::set<std::pair<std::string, float>> wished;
+  for (int count = MAppearCount; count <= 4; ++count) {
+    in.MAppearCount = count;
+    for (const SpawnDecision& d : PossibleSpawns(in)) {
+      Sprite look;
+      if (!d.spritePath.empty()) {
+        look = resources().LoadSprite(d.spritePath);
+      } else if (!d.sheet.empty() && !d.spriteName.empty()) {
+        auto sheet = sheets.find(d.sheet);
+        if (sheet == sheets.end())
+          sheet = sheets.emplace(d.sheet, resources().LoadAll(d.sheet)).first;
+        for (const Sprite& s : sheet->second)
+          if (s.name == d.spriteName) look = s;
+      }
+      const float scale = d.spriteScale != 1.0f ? d.spriteScale : own.x;
+      if (look && wished.emplace(look.path, scale).second)
+        wishAt(look, {std::fabs(unit.x * scale) * (mirrored ? -1.f : 1.f),
+                      std::fabs(unit.y * (d.spriteScale != 1.0f ? d.spriteScale : own.y))});
+      wishLike(Background, d.backdrop);
+      for (const char* name : {"GroundA", "GroundC", "GroundB"})
+        if (SceneObject* block = StageObj->Find(name))
+          wishLike(block->GetComponent<SpriteRenderer>(), d.floor);
+    }
+  }
 }
 
 void BOperation::PlaceMonster() {

@@ -161,6 +161,7 @@ class BOperation : public Behaviour {
   void SetUpSkillButtons();
   void SetUpBossSkillBonuses();
   void PlaceMonster();
+  void WishBattleArt();
   void StageClear();
   // Runs an exit at once or behind an interstitial of the given type.
   void LeaveBy(int32_t interstitialType, void (BOperation::*exit)());

@@ -188,4 +188,30 @@ std::optional<SpawnDecision> DecideSpawn(const SpawnInput& in, const SpawnDraw& 
   return d;
 }
 
+std::vector<SpawnDecision> PossibleSpawns(const SpawnInput& in) {
+  std::vector<SpawnDecision> out;
+  // Depth first over the draws: each path is the values drawn so far, each from its range.
+  std::vector<int> path, ends;
+  while (true) {
+    size_t k = 0;
+    const auto d = DecideSpawn(in, [&](int lo, int hi) {
+      if (k == path.size()) {
+        path.push_back(lo);
+        ends.push_back(std::max(hi, lo + 1));
+      }
+      return path[k++];
+    });
+    if (d) out.push_back(*d);
+    path.resize(k);
+    ends.resize(k);
+    // The next path: the last draw that can go higher does, those after it start again.
+    while (!path.empty() && path.back() + 1 >= ends.back()) {
+      path.pop_back();
+      ends.pop_back();
+    }
+    if (path.empty()) return out;
+    ++path.back();
+  }
+}
+
 }  // namespace mikiri

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace mikiri {
 
@@ -72,5 +73,9 @@ struct SpawnDecision {
 // area and then a kind in it. Nothing (and no draw) for a selector the table does not know,
 // for the tutorial's never-reached fifth appearance, or once five monsters have come.
 std::optional<SpawnDecision> DecideSpawn(const SpawnInput& in, const SpawnDraw& draw);
+
+// Every decision DecideSpawn can come to for this input, whatever it draws, in the order of
+// its draws (each once).
+std::vector<SpawnDecision> PossibleSpawns(const SpawnInput& in);
 
 }  // namespace mikiri

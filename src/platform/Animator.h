@@ -66,6 +66,16 @@ class Animator : public Behaviour {
   bool GetBool(const std::string& name) const;
   void Play(const std::string& state);
 
+  // The object the poses drive (its own when none was set), and every picture a pose shows
+  // with that pose's scale: what a renderer makes ready before the pose first shows.
+  SceneObject& target() const { return target_ ? *target_ : object(); }
+  template <class Visit>
+  void ForEachPoseSprite(const Visit& visit) const {
+    for (const auto& [name, s] : states_)
+      for (const AnimKey& k : s.keys)
+        if (!k.sprite.empty()) visit(k.sprite, k.scale);
+  }
+
   const std::string& state() const { return current_; }
   float stateTime() const { return stateTime_; }
   float normalizedTime() const;

@@ -82,7 +82,9 @@ void Game::LoadSceneNow(const std::string& name) {
   if (listener_ && !listener_->persistent()) listener_ = nullptr;
   sceneRoots_.clear();
   touching_.clear();
+  artWishes_.clear();
   sceneName_ = name;
+  ++sceneLoads_;
   building_ = true;
   it->second(*this);
   building_ = false;
@@ -799,7 +801,7 @@ void Game::StartRoutine(Behaviour& owner, Routine routine, std::string name) {
   s->firstStep = inStep_ ? time_.step() + 1 : time_.step();
   // It runs at once up to its first wait.
   Resume(*s);
-  if (s->dead) {
+  if (s->dead || !RoomFor(owner, s->name)) {
     Release(*s);
     return;
   }
@@ -808,6 +810,7 @@ void Game::StartRoutine(Behaviour& owner, Routine routine, std::string name) {
 
 void Game::StartInvoke(Behaviour& owner, std::function<void()> call, float seconds,
                        std::string name) {
+  if (!RoomFor(owner, name)) return;
   auto s = std::make_unique<Scheduled>();
   s->owner = &owner;
   s->name = std::move(name);
@@ -828,7 +831,19 @@ bool Game::IsRunning(const Behaviour& owner, std::string_view name) const {
   return false;
 }
 
+bool Game::RoomFor(const Behaviour& owner, std::string_view name) {
+  size_t waiting = 0;
+  for (auto& s : routines_)
+    if (!s->dead && s->owner == &owner) ++waiting;
+  if (waiting < kMaxWaiting) return true;
+  if (overfull_.insert(&owner).second)
+    log().Error("{}: {} routines already wait; \"{}\" and any more are dropped",
+                owner.object().name, waiting, name);
+  return false;
+}
+
 void Game::ForgetBehaviour(const Behaviour& b) {
+  overfull_.erase(&b);
   for (auto& s : routines_)
     if (s->owner == &b) {
       s->dead = true;

@@ -90,6 +90,17 @@ class Game {
   void LoadScene(std::string name);            // switches at the end of the step
   void LoadSceneNow(const std::string& name);  // boot and tests: switch at once
   const std::string& sceneName() const { return sceneName_; }
+  uint64_t sceneLoads() const { return sceneLoads_; }  // scenes loaded so far
+
+  // Art a scene draws only later than its first frame (the monsters still to come): a
+  // window's renderer makes it ready in the background while the scene plays, so that it
+  // shows without a stall. Each scene starts with none.
+  struct ArtWish {
+    Sprite sprite;
+    Vec2 size;  // in world units as drawn, every scale applied; a negative x mirrors
+  };
+  void WishArt(ArtWish wish) { artWishes_.push_back(std::move(wish)); }
+  const std::vector<ArtWish>& artWishes() const { return artWishes_; }
 
   // Objects
   SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
@@ -183,6 +194,13 @@ class Game {
   void SetListener(SceneObject* listener) { listener_ = listener; }
 
   // Scheduler, used through Behaviour.
+  //
+  // A behaviour has at most kMaxWaiting timed sequences and delayed calls waiting at once.
+  // Waits on scaled time stand still while time is stopped, so what a behaviour starts then
+  // stays; past the bound a routine ends at its first wait and a delayed call is not made,
+  // with an error logged (once in the behaviour's life). Play never comes near it: its
+  // busiest behaviour has ten waiting.
+  static constexpr size_t kMaxWaiting = 64;
   void StartRoutine(Behaviour& owner, Routine routine, std::string name);
   void StartInvoke(Behaviour& owner, std::function<void()> call, float seconds, std::string name);
   void StopRoutines(const Behaviour& owner, std::string_view name, bool all);
@@ -254,6 +272,8 @@ class Game {
   SceneObject* First(bool activeOnly, const Match& match) const;
   void Release(Scheduled& s);
   void ReleaseDead();
+  // Whether the owner has room for one more waiting routine; logs the first refusal.
+  bool RoomFor(const Behaviour& owner, std::string_view name);
 
   uint64_t seed_;
   Services services_;
@@ -265,12 +285,15 @@ class Game {
 
   std::map<std::string, SceneBuilder> scenes_;
   std::string sceneName_;
+  uint64_t sceneLoads_ = 0;
+  std::vector<ArtWish> artWishes_;
   std::string pendingScene_;
   std::vector<std::unique_ptr<SceneObject>> persistentRoots_;
   std::vector<std::unique_ptr<SceneObject>> sceneRoots_;
   std::vector<SceneObject*> pendingDestroy_;
 
   std::vector<std::unique_ptr<Scheduled>> routines_;
+  std::set<const Behaviour*> overfull_;  // behaviours whose routines were refused (logged)
   Scheduled* running_ = nullptr;
   bool inStep_ = false;
   bool handlingInput_ = false;  // an outside input is being handled

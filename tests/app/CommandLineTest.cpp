@@ -92,6 +92,22 @@ TEST(CommandLine, TheProgramServesAdvertsAndOfflineCutsTheNetwork) {
   }
 }
 
+// A --frame-stats file the run cannot write, or a run with no frames to time, is a usage
+// error before anything is loaded: the saves are not even made.
+TEST(CommandLine, FrameStatsThatCannotBeTakenAreAUsageError) {
+  test::TempDir dir;
+  for (const std::string& args :
+       {"--frame-stats " + dir.file("none/frames.csv"), "--frame-stats " + dir.str(),
+        "--headless --frame-stats " + dir.file("frames.csv"),
+        "--automation --frame-stats " + dir.file("frames.csv")}) {
+    SCOPED_TRACE(args);
+    const RunResult r = Mikiri(args + " --seed 1 --data-dir " + dir.file("data"), "");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err.rfind("mikiri: --frame-stats", 0), 0u) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("data")));
+  }
+}
+
 TEST(CommandLine, ASecondGameOnTheSameDataDirectoryStops) {
   test::TempDir dir;
   const DirLock running(dir.str());  // the first game

@@ -1,6 +1,5 @@
 // The art under assets/: every SVG is a small, self-contained file that the engine's SVG
 // rasteriser draws, and the pictures the game loads by resource path are there.
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +23,7 @@
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/Ui.h"
+#include "platform/sdl/MediaLibs.h"
 #include "support/TempDir.h"
 
 namespace mikiri {
@@ -235,7 +235,7 @@ TEST(ArtFiles, EverySvgRasterisesToAVisiblePicture) {
     SCOPED_TRACE(file.string());
     SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
     ASSERT_NE(rw, nullptr);
-    SDL_Surface* raw = IMG_LoadSizedSVG_RW(rw, 96, 96);
+    SDL_Surface* raw = Img().LoadSizedSVG_RW(rw, 96, 96);
     SDL_RWclose(rw);
     ASSERT_NE(raw, nullptr) << IMG_GetError();
     SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);

@@ -335,6 +335,41 @@ void ForEveryDraw(const SpawnInput& in, const std::function<void(const SpawnDeci
 
 // Every kind the table can place exists in both roster tables and wears the picture the
 // roster names for it.
+// Every kind an appearance can bring, as the game's generator would come to them: the
+// enumeration holds each once and nothing the generator never brings.
+TEST(SpawnTablePossibleTest, HoldsExactlyWhatTheDrawsCanBring) {
+  struct Case {
+    int selector, count;
+    size_t kinds;
+  };
+  const Case cases[] = {
+      {23, 0, 4},   // an ordinary monster of Volcano's stage 3
+      {23, 4, 1},   // its boss
+      {-1, 0, 24},  // the tower: six areas, four kinds each
+      {-1, 4, 30},  // the tower's boss: five strong kinds of each area
+      {9, 0, 1},    // the tutorial's one monster
+      {9, 4, 0},    // and no fifth
+      {7, 0, 0},    // a selector the table does not know
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "selector " << c.selector << ", appearance " << c.count);
+    SpawnInput in;
+    in.stageSelector = c.selector;
+    in.MAppearCount = c.count;
+    std::set<int> possible;
+    for (const SpawnDecision& d : PossibleSpawns(in))
+      EXPECT_TRUE(possible.insert(d.MonsterNum).second) << "twice: " << d.MonsterNum;
+    EXPECT_EQ(possible.size(), c.kinds);
+    Random random(5);
+    for (int i = 0; i < 400; ++i) {
+      const auto d = DecideSpawn(in, [&](int m, int n) { return random.Range(m, n); });
+      if (d) {
+        EXPECT_TRUE(possible.count(d->MonsterNum)) << "never listed: " << d->MonsterNum;
+      }
+    }
+  }
+}
+
 TEST(SpawnTableRosterTest, EveryKindItPlacesHasARosterRow) {
   std::vector<int> selectors = {9, -1, -2};
   for (int tens = 1; tens <= 6; ++tens) {

@@ -154,6 +154,87 @@ TEST(Routines, StopByNameAndDelayedCalls) {
   EXPECT_TRUE(std::none_of(ev.begin(), ev.end(), [](auto& e) { return e.rfind("end", 0) == 0; }));
 }
 
+// Starts a timed sequence or a delayed call of 0.1 s every step, numbered in order.
+class Flooder : public Behaviour {
+ public:
+  bool delayedCalls = false;
+  int started = 0;
+  std::vector<int> ended;
+  Routine Wait(int n) {
+    co_await Seconds(0.1f);
+    ended.push_back(n);
+  }
+  void Update(float) override {
+    const int n = started++;
+    if (delayedCalls)
+      Invoke([this, n] { ended.push_back(n); }, 0.1f, "Flood");
+    else
+      StartRoutine(Wait(n), "Flood");
+  }
+};
+
+// While time stands still so do the waits, and what a behaviour starts then stays. What one
+// behaviour has waiting is bounded: past the bound what it starts is dropped, with one error,
+// and what was already waiting goes on once time runs. Another behaviour is not held back,
+// and a destroyed owner's routines go with it at the end of the step.
+TEST(Routines, WhatWaitsWhileTimeStandsStillIsBoundedPerBehaviour) {
+  const struct {
+    const char* what;
+    bool delayedCalls;
+    bool hitStop;  // else time scale 0
+  } cases[] = {
+      {"routines at time scale 0", false, false},
+      {"delayed calls at time scale 0", true, false},
+      {"routines in a hit-stop", false, true},
+      {"delayed calls in a hit-stop", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    std::vector<std::string> errors;
+    f.log.SetSink([&](LogLevel level, std::string_view line) {
+      if (level == LogLevel::Error) errors.emplace_back(line);
+    });
+    SceneObject& o = f.game.CreateObject("flood");
+    auto& flood = o.AddComponent<Flooder>();
+    flood.delayedCalls = c.delayedCalls;
+    auto& quiet = f.game.CreateObject("quiet").AddComponent<Flooder>();
+    quiet.enabled = false;
+    const int stopped = 1000;
+    if (c.hitStop)
+      f.game.Freeze(stopped);
+    else
+      f.game.SetTimeScale(0);
+    f.game.Steps(stopped);
+    EXPECT_EQ(flood.started, stopped);
+    EXPECT_EQ(f.game.runningRoutines(), Game::kMaxWaiting);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("flood"), std::string::npos) << errors[0];
+    quiet.StartRoutine(quiet.Wait(-1));
+    EXPECT_EQ(f.game.runningRoutines(), Game::kMaxWaiting + 1);
+
+    // Time runs again: the first ones started end, in order, and nothing else is left.
+    flood.enabled = false;
+    f.game.SetTimeScale(1);
+    f.game.Steps(10);
+    std::vector<int> first(Game::kMaxWaiting);
+    for (size_t i = 0; i < first.size(); ++i) first[i] = static_cast<int>(i);
+    EXPECT_EQ(flood.ended, first);
+    EXPECT_EQ(quiet.ended, std::vector<int>{-1});
+    EXPECT_EQ(f.game.runningRoutines(), 0u);
+
+    // Full again, then its object goes: so does all it had waiting, and no second error.
+    flood.enabled = true;
+    f.game.SetTimeScale(0);
+    f.game.Steps(100);
+    EXPECT_EQ(f.game.runningRoutines(), Game::kMaxWaiting);
+    f.game.Destroy(o);
+    f.game.Step();
+    EXPECT_EQ(f.game.runningRoutines(), 0u);
+    EXPECT_EQ(errors.size(), 1u);
+  }
+}
+
 TEST(Objects, DestroyedObjectIsGoneAfterTheStepNotBefore) {
   Fixture f;
   SceneObject& o = f.game.CreateObject("Enemy");

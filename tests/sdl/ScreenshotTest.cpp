@@ -67,14 +67,16 @@ TEST(Screenshot, ArtAndTextAreMadeOnceAndKeptWhileDrawn) {
   auto s = r.frame()->stats();
   EXPECT_EQ(s.artRasterised, 1u);
   EXPECT_EQ(s.textRendered, 1u);
-  // A changing text makes one new entry per value; the old ones go once unused.
+  // A changing text makes one new entry per value; the old ones are kept within the text
+  // budget (ChangingTextsStayWithinTheBudget... shows them go past it).
   for (int lv = 2; lv < 5; ++lv) {
     f.text->text = "Lv " + std::to_string(lv);
     ASSERT_TRUE(r.Render(p, error));
   }
   EXPECT_EQ(r.frame()->stats().textRendered, 4u);
   for (int i = 0; i < 130; ++i) ASSERT_TRUE(r.Render(p, error));
-  EXPECT_EQ(r.frame()->stats().textEntries, 1u);
+  EXPECT_EQ(r.frame()->stats().textEntries, 4u);
+  EXPECT_EQ(r.frame()->stats().textRendered, 4u);
   // A small change of size reuses the raster; a big one makes another.
   f.game.Find("hero")->localScale = {1.02f, 1.02f, 1};
   ASSERT_TRUE(r.Render(p, error));

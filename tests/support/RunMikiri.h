@@ -19,16 +19,18 @@ struct RunResult {
   std::string err;
 };
 
-// Runs the program with the given arguments (and standard input), standard error kept apart.
-inline RunResult Mikiri(const std::string& args, const std::string& input = "") {
+// Runs the program with the given arguments (and standard input), standard error kept apart;
+// `env` (NAME=value ...) is set for the program alone.
+inline RunResult Mikiri(const std::string& args, const std::string& input = "",
+                        const std::string& env = "") {
   test::TempDir scratch;
   const std::string in = scratch.file("in");
   if (FILE* f = std::fopen(in.c_str(), "w")) {
     std::fputs(input.c_str(), f);
     std::fclose(f);
   }
-  const std::string cmd =
-      std::string(MIKIRI_BINARY) + " " + args + " < " + in + " 2>" + scratch.file("err");
+  const std::string cmd = env + " " + std::string(MIKIRI_BINARY) + " " + args + " < " + in + " 2>" +
+                          scratch.file("err");
   RunResult r{-1, {}, {}};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;

@@ -6,12 +6,14 @@
 #include <array>
 #include <cctype>
 #include <filesystem>
+#include <mutex>
 #include <vector>
 
 #include "platform/Game.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/sdl/Fonts.h"
+#include "platform/sdl/MediaLibs.h"
 
 namespace mikiri {
 
@@ -28,20 +30,21 @@ constexpr std::array<Uint32, 5> kMustHave = {0x3042, 0x30a2, 0x898b, 0x5263, 0x5
 // What SDL_ttf makes of a file; an empty `file` when it cannot open it.
 FontChoice Examine(const std::string& file, std::string& why) {
   FontChoice out;
-  if (TTF_Init() != 0) {
+  std::lock_guard lock(TextLock());
+  if (Ttf().Init() != 0) {
     why = TTF_GetError();
     return out;
   }
-  if (TTF_Font* font = TTF_OpenFontIndex(file.c_str(), 16, 0)) {
+  if (TTF_Font* font = Ttf().OpenFontIndex(file.c_str(), 16, 0)) {
     out.file = file;
-    if (const char* family = TTF_FontFaceFamilyName(font)) out.family = family;
+    if (const char* family = Ttf().FontFaceFamilyName(font)) out.family = family;
     out.japanese = std::all_of(kMustHave.begin(), kMustHave.end(),
-                               [&](Uint32 c) { return TTF_GlyphIsProvided32(font, c) != 0; });
-    TTF_CloseFont(font);
+                               [&](Uint32 c) { return Ttf().GlyphIsProvided32(font, c) != 0; });
+    Ttf().CloseFont(font);
   } else {
     why = TTF_GetError();
   }
-  TTF_Quit();
+  Ttf().Quit();
   return out;
 }
 
@@ -86,6 +89,11 @@ FontChoice ChooseFont(const std::string& named, const std::string& assetDir, Log
       log.Warn("text: the shipped font {} covers no Japanese; passed over", file);
   }
   return JapaneseFont();
+}
+
+std::mutex& TextLock() {
+  static std::mutex lock;
+  return lock;
 }
 
 FontChoice FontFor(Game& game) {

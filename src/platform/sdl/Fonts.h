@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <string>
 
 namespace mikiri {
@@ -24,6 +25,11 @@ struct FontChoice {
 FontChoice ChooseFont(const std::string& named, const std::string& assetDir, Log& log);
 // The same for a game: its settings' font and its asset tree.
 FontChoice FontFor(Game& game);
+
+// Held by every use of SDL_ttf: text is laid out on more than one thread (a renderer's
+// text thread, the frame's own, a screenshot's), and SDL_ttf is not safe to use from two
+// at once.
+std::mutex& TextLock();
 
 // Through fontconfig: prefers IPAGothic (fonts-ipafont-gothic), then any other font
 // covering Japanese, then any font at all (the Japanese then shows as boxes, and `problem`

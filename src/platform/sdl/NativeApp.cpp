@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <thread>
@@ -63,6 +65,9 @@ class NativeLoop::Window {
   void Screenshot(const std::string& file);
   void StartSound();
   void ReportTiming() const;
+  bool OpenFrameStats();
+  void WriteFrameStats(double events, double steps, double draw, double present, double total);
+  void CloseFrameStats();
   bool playback() const { return static_cast<bool>(options_.beforeStep); }
   bool PlaybackKey(SDL_Keycode key);
   void ShowPlaybackStatus();
@@ -89,6 +94,8 @@ class NativeLoop::Window {
   KeyPresses keys_;
   Vec2 pixelsPerWindowUnit_{1, 1};
   std::vector<double> frameMs_;
+  std::FILE* frameStats_ = nullptr;
+  bool frameStatsFailed_ = false;
   int status_ = 0;
   // The loop's clock.
   Clock::time_point opened_;
@@ -112,6 +119,8 @@ NativeLoop::Window::~Window() {
 int NativeLoop::Window::Close() {
   if (options_.reportTiming) ReportTiming();
   frameMs_.clear();
+  CloseFrameStats();
+  if (frameStatsFailed_) status_ = 1;
   frame_.reset();
   if (ownAudio_) {
     game_.services().audio = previousAudio_;
@@ -129,11 +138,19 @@ int NativeLoop::Window::Close() {
 bool NativeLoop::Window::Open() {
   opened_ = Clock::now();
   status_ = 1;  // until the window is there
+  if (!options_.frameStatsFile.empty() && !OpenFrameStats()) return false;
   if (options_.softwareRenderer) {
     // The software renderer alone still presents through OpenGL unless told not to.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   }
+  // The scene's art and text are made from here on, while SDL starts and the window opens,
+  // at the size the window asks for (a window that comes out otherwise makes them again).
+  frame_ = std::make_unique<FrameRenderer>(
+      log_, FontFor(game_),
+      Rasteriser::WorkersFor(std::max(1u, std::thread::hardware_concurrency())));
+  game_.SetScreenSize({static_cast<float>(options_.width), static_cast<float>(options_.height)});
+  frame_->Prepare(game_);
   // Fingers come as touches only; the mouse is handled on its own.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -169,7 +186,7 @@ bool NativeLoop::Window::Open() {
   SDL_GetRendererInfo(renderer_, &info);
   log_.Info("window: {} renderer{}", info.name ? info.name : "?",
             info.flags & SDL_RENDERER_PRESENTVSYNC ? ", vsync" : "");
-  frame_ = std::make_unique<FrameRenderer>(renderer_, log_, FontFor(game_));
+  frame_->Attach(renderer_);
   UpdateScreenSize();
 
   startStep_ = game_.time().step();
@@ -395,6 +412,44 @@ void NativeLoop::Window::ReportTiming() const {
                100 * p99 / kBudget);
 }
 
+bool NativeLoop::Window::OpenFrameStats() {
+  frameStats_ = std::fopen(options_.frameStatsFile.c_str(), "w");
+  if (!frameStats_ ||
+      std::fputs("frame,events_ms,step_ms,draw_ms,present_ms,total_ms\n", frameStats_) < 0) {
+    log_.Error("frame statistics: cannot write {}: {}", options_.frameStatsFile,
+               std::strerror(errno));
+    if (frameStats_) std::fclose(frameStats_);
+    frameStats_ = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void NativeLoop::Window::WriteFrameStats(double events, double steps, double draw, double present,
+                                         double total) {
+  if (!frameStats_ || frameStatsFailed_) return;
+  if (std::fprintf(frameStats_, "%d,%.3f,%.3f,%.3f,%.3f,%.3f\n", frames_, events, steps, draw,
+                   present, total) < 0) {
+    frameStatsFailed_ = true;
+    log_.Error("frame statistics: cannot write {} (from frame {} on): {}", options_.frameStatsFile,
+               frames_, std::strerror(errno));
+  }
+}
+
+void NativeLoop::Window::CloseFrameStats() {
+  if (!frameStats_) return;
+  // What stays in the buffer goes out now: a full disk shows here at the latest.
+  const bool flushed = std::fflush(frameStats_) == 0 && !std::ferror(frameStats_);
+  const int error = errno;
+  const bool closed = std::fclose(frameStats_) == 0;
+  frameStats_ = nullptr;
+  if ((!flushed || !closed) && !frameStatsFailed_) {
+    frameStatsFailed_ = true;
+    log_.Error("frame statistics: cannot write {}: {}", options_.frameStatsFile,
+               std::strerror(flushed ? errno : error));
+  }
+}
+
 void NativeLoop::Window::StartSound() {
   audio_ = dynamic_cast<SdlAudio*>(&game_.audio());
   if (audio_) return;
@@ -410,6 +465,7 @@ bool NativeLoop::Window::Frame() {
   const auto frameStart = Clock::now();
   HandleEvents();
   if (!running_) return false;
+  const auto eventsDone = Clock::now();
 
   const double elapsed = std::min(0.25, std::chrono::duration<double>(frameStart - last_).count());
   last_ = frameStart;
@@ -419,6 +475,8 @@ bool NativeLoop::Window::Frame() {
       steps = pendingSteps_;
       pendingSteps_ = 0;
       accumulator_ = 0;
+    } else if (options_.stepsPerFrame > 0) {
+      steps = frames_ == 0 ? 0 : options_.stepsPerFrame;  // the first picture as it opens
     } else {
       accumulator_ += elapsed * speed_;
       const int most = kMaxStepsPerFrame * speed_;
@@ -440,6 +498,7 @@ bool NativeLoop::Window::Frame() {
     }
     game_.Step();
   }
+  const auto stepsDone = Clock::now();
   if (playback()) {
     if (playbackOver_ && options_.closeAtEnd) return false;
     if (frames_ % 15 == 0) ShowPlaybackStatus();
@@ -460,10 +519,14 @@ bool NativeLoop::Window::Frame() {
   }
 
   if (minimised_) return true;  // nothing to draw
+  const auto drawStart = Clock::now();
   frame_->Draw(game_);
+  const auto drawn = Clock::now();
   SDL_RenderPresent(renderer_);
   const auto presented = Clock::now();
   ++frames_;
+  WriteFrameStats(Ms(eventsDone - frameStart), Ms(stepsDone - eventsDone), Ms(drawn - drawStart),
+                  Ms(presented - drawn), Ms(presented - frameStart));
   if (frames_ == 1) {
     if (options_.reportTiming) {
       const auto unixNs = std::chrono::duration_cast<std::chrono::nanoseconds>(

@@ -29,6 +29,19 @@ struct NativeOptions {
   // and print the first frame's time and the frame times to standard error.
   int exitAfterFrames = 0;
   bool reportTiming = false;
+  // With a file: one CSV line per presented frame, after a header line,
+  //   frame,events_ms,step_ms,draw_ms,present_ms,total_ms
+  // the frame's number from 1, the time spent on the window's events, on the steps (with
+  // `beforeStep`), on drawing and on the present, and the whole frame from its start to its
+  // present (the parts and the little between them). Written as the run goes and flushed
+  // on Close. Open() fails when the file cannot be written; a write failing later is logged,
+  // the game plays on and Close() returns 1.
+  std::string frameStatsFile;
+  // Benchmarks: exactly this many steps each frame (none in the first) whatever the clock
+  // says, so that a run plays the same steps in the same frames every time; a loop that
+  // does not call WaitForNextFrame then plays faster than real time (0: steps from the
+  // clock).
+  int stepsPerFrame = 0;
   // Playing back a recording: the window's own input (pointers, keys, focus) does not reach
   // the game. Before each step the loop calls `beforeStep`, which hands the game that step's
   // input and answers whether there is a step to play; once it says no the game stands
@@ -57,7 +70,8 @@ class NativeLoop {
   NativeLoop(const NativeLoop&) = delete;
   NativeLoop& operator=(const NativeLoop&) = delete;
 
-  // Opens the window and its renderer; false (and logged) when there is none.
+  // Opens the window and its renderer, and the frame statistics' file when one is asked
+  // for; false (and logged) when one of them cannot be had.
   bool Open();
   // One display frame: the input that came since the last, the steps due, one picture.
   // False when the run is over: the window closed, the screenshot asked for taken (or
@@ -66,7 +80,8 @@ class NativeLoop {
   // Native pacing: sleeps to the display's rate, or waits for events while minimised.
   void WaitForNextFrame();
   // Closes the window and gives the game back its own sound device. Returns the exit
-  // status: 0, or 1 when no window could be made or a screenshot failed.
+  // status: 0, or 1 when no window could be made, a screenshot failed or the frame
+  // statistics could not all be written.
   int Close();
 
  private:

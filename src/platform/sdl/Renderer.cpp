@@ -1,7 +1,6 @@
 #include "platform/sdl/Renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -9,15 +8,19 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <list>
 #include <mutex>
 #include <numbers>
+#include <optional>
 #include <utility>
 
+#include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/Game.h"
 #include "platform/Log.h"
 #include "platform/Particles.h"
 #include "platform/sdl/Fonts.h"
+#include "platform/sdl/MediaLibs.h"
 
 namespace mikiri {
 
@@ -116,7 +119,7 @@ std::vector<std::string> Lines(TTF_Font* font, std::string_view text, int width)
     while (true) {
       int extent = 0, count = 0;
       const std::string s(para);
-      if (para.empty() || TTF_MeasureUTF8(font, s.c_str(), width, &extent, &count) != 0) {
+      if (para.empty() || Ttf().MeasureUTF8(font, s.c_str(), width, &extent, &count) != 0) {
         out.emplace_back(para);
         break;
       }
@@ -140,14 +143,75 @@ std::vector<std::string> Lines(TTF_Font* font, std::string_view text, int width)
   return out;
 }
 
+// White text grown by `r` pixels each way, its alpha the most of the text's within a disc of
+// that radius: an outline of the text's own shape, smoothed as the text is.
+SDL_Surface* Grown(SDL_Surface* text, int r) {
+  SDL_Surface* src = text->format->format == SDL_PIXELFORMAT_ARGB8888
+                         ? text
+                         : SDL_ConvertSurfaceFormat(text, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!src) return nullptr;
+  const int ow = src->w + 2 * r, oh = src->h + 2 * r;
+  const auto at = [ow](int x, int y) { return static_cast<size_t>(y) * ow + x; };
+  // wide[k]: the most within k pixels along the row, for k = 0..r.
+  std::vector<std::vector<uint8_t>> wide(static_cast<size_t>(r) + 1,
+                                         std::vector<uint8_t>(static_cast<size_t>(ow) * oh));
+  for (int y = 0; y < src->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) +
+                                                      static_cast<ptrdiff_t>(y) * src->pitch);
+    for (int x = 0; x < src->w; ++x) wide[0][at(x + r, y + r)] = static_cast<uint8_t>(row[x] >> 24);
+  }
+  for (int k = 1; k <= r; ++k)
+    for (int y = r; y < oh - r; ++y)
+      for (int x = 0; x < ow; ++x) {
+        const auto& prev = wide[static_cast<size_t>(k) - 1];
+        uint8_t v = prev[at(x, y)];
+        if (x > 0) v = std::max(v, prev[at(x - 1, y)]);
+        if (x + 1 < ow) v = std::max(v, prev[at(x + 1, y)]);
+        wide[static_cast<size_t>(k)][at(x, y)] = v;
+      }
+  // Each row of the disc reaches as far as its half-width at that height.
+  std::vector<int> half(static_cast<size_t>(2 * r) + 1);
+  for (int dy = -r; dy <= r; ++dy)
+    half[static_cast<size_t>(dy + r)] = static_cast<int>(std::floor(
+        std::sqrt(std::max(0.f, (static_cast<float>(r) + 0.5f) * (static_cast<float>(r) + 0.5f) -
+                                    static_cast<float>(dy * dy)))));
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (out)
+    for (int y = 0; y < oh; ++y) {
+      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) +
+                                            static_cast<ptrdiff_t>(y) * out->pitch);
+      for (int x = 0; x < ow; ++x) {
+        uint8_t a = 0;
+        for (int dy = -r; dy <= r; ++dy) {
+          const int sy = y + dy;
+          if (sy < r || sy >= oh - r) continue;
+          const int k = std::min(r, half[static_cast<size_t>(dy + r)]);
+          a = std::max(a, wide[static_cast<size_t>(k)][at(x, sy)]);
+        }
+        row[x] = Uint32(a) << 24 | 0xffffffu;
+      }
+    }
+  if (src != text) SDL_FreeSurface(src);
+  return out;
+}
+
 }  // namespace
 
-FrameRenderer::FrameRenderer(SDL_Renderer* renderer, Log& log, FontChoice font)
-    : renderer_(renderer), log_(log), font_(std::move(font)) {
-  if (TTF_Init() != 0) log_.Error("text: SDL_ttf does not start: {}", TTF_GetError());
-  SDL_RendererInfo info{};
-  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name &&
-              std::string_view(info.name) == "software";
+FrameRenderer::FrameRenderer(SDL_Renderer* renderer, Log& log, FontChoice font, unsigned workers)
+    : FrameRenderer(log, std::move(font), workers) {
+  Attach(renderer);
+}
+
+FrameRenderer::FrameRenderer(Log& log, FontChoice font, unsigned workers)
+    : log_(log),
+      font_(std::move(font)),
+      opaqueFormat_(SDL_PIXELFORMAT_ARGB8888),
+      rasteriser_(std::make_unique<Rasteriser>(workers)) {
+  {
+    std::lock_guard lock(TextLock());
+    ttfStarted_ = Ttf().Init() == 0;
+  }
+  if (!ttfStarted_) log_.Error("text: SDL_ttf does not start: {}", TTF_GetError());
   static std::once_flag reported;
   std::call_once(reported, [this] {
     if (!font_.problem.empty())
@@ -155,39 +219,131 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, Log& log, FontChoice font)
     else
       log_.Info("text: font {} ({})", font_.family, font_.file);
   });
+  // Texts are laid out ahead on a thread of their own, as pictures are.
+  if (workers > 0 && ttfStarted_) textThread_ = std::thread([this] { LayOutAhead(); });
+}
+
+void FrameRenderer::Attach(SDL_Renderer* renderer) {
+  renderer_ = renderer;
+  SDL_RendererInfo info{};
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name &&
+              std::string_view(info.name) == "software";
+  // Software drawing copies a picture in the screen's own pixel format row by row; in any
+  // other format, pixel by pixel. Pictures made before this are changed as they arrive.
+  if (software_)
+    if (SDL_Window* window = SDL_RenderGetWindow(renderer_))
+      if (const Uint32 f = SDL_GetWindowPixelFormat(window);
+          f != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(f) == 4 && !SDL_ISPIXELFORMAT_ALPHA(f))
+        opaqueFormat_ = f;
+  rasteriser_->SetOpaqueFormat(opaqueFormat_);
+}
+
+void FrameRenderer::StopTexts() {
+  if (!textThread_.joinable()) return;
+  {
+    std::lock_guard lock(textJobsMutex_);
+    textStop_ = true;
+  }
+  textWake_.notify_all();
+  textThread_.join();
 }
 
 FrameRenderer::~FrameRenderer() {
-  for (auto& [key, tint] : tinted_) SDL_DestroyTexture(tint.texture);
+  StopTexts();
+  rasteriser_.reset();  // no worker holds a job past here
+  for (auto& [key, tint] : tinted_)
+    if (tint.texture) SDL_DestroyTexture(tint.texture);
+  for (auto& [key, tint] : panels_) SDL_DestroyTexture(tint.texture);
+  for (auto& [key, tint] : overPlain_) SDL_DestroyTexture(tint.texture);
   for (auto& [key, rasters] : art_)
-    for (Art& art : rasters) SDL_DestroyTexture(art.texture);
+    for (Art& art : rasters) {
+      if (art.texture) SDL_DestroyTexture(art.texture);
+      if (art.filling) SDL_DestroyTexture(art.filling);
+      if (art.staged) SDL_FreeSurface(art.staged);
+    }
   for (auto& [key, block] : text_)
     for (auto& line : block.lines) {
       if (line.fill) SDL_DestroyTexture(line.fill);
       if (line.outline) SDL_DestroyTexture(line.outline);
     }
+  std::lock_guard lock(TextLock());
   for (auto& [key, font] : fonts_)
-    if (font) TTF_CloseFont(font);
+    if (font) Ttf().CloseFont(font);
   for (auto& [size, dot] : dots_)
     if (dot) SDL_DestroyTexture(dot);
-  if (TTF_WasInit()) TTF_Quit();
+  if (ttfStarted_) Ttf().Quit();
 }
 
 FrameRenderer::Stats FrameRenderer::stats() const {
   Stats s = stats_;
   s.artTextures = 0;
-  for (auto& [key, rasters] : art_) s.artTextures += rasters.size();
+  for (auto& [key, rasters] : art_)
+    for (const Art& a : rasters) s.artTextures += a.texture ? 1 : 0;
   s.artBytes = artBytes_;
+  s.artPending = pending_.size();
+  s.textsPending = textsComing_.size();
   s.textEntries = text_.size();
-  s.tintedTextures = tinted_.size();
+  s.textBytes = textBytes_;
+  s.tintedTextures = static_cast<size_t>(std::count_if(
+      tinted_.begin(), tinted_.end(), [](const auto& kv) { return kv.second.texture != nullptr; }));
   return s;
 }
 
+FrameRenderer::Placement FrameRenderer::Place(const SpriteRenderer& sr,
+                                              const Camera& camera) const {
+  Placement p;
+  const SceneObject& o = sr.object();
+  const Vec3 scale = o.lossyScale();
+  // Turned about the horizontal axis (a floor panel lying back), a picture is seen
+  // foreshortened by the orthographic camera.
+  float tilt = 0;
+  for (const SceneObject* at = &o; at; at = at->parent()) tilt += at->localRotation.x;
+  const float foreshorten = std::fabs(std::cos(tilt * 3.14159265f / 180.f));
+  const float ppu = camera.PixelsPerUnit();
+  const float w = sr.size.x * scale.x * ppu, h = sr.size.y * scale.y * ppu * foreshorten;
+  p.w = std::fabs(w);
+  p.h = std::fabs(h);
+  if (p.w < 0.5f || p.h < 0.5f) return p;
+  const Vec2 c = camera.WorldToScreenPoint(o.position());
+  p.cx = c.x;
+  p.cy = c.y;
+  // The world turns counter-clockwise with y up; the screen's y points down.
+  p.angle = -o.worldRotationZ();
+  // Mirrored art is rasterised mirrored, so it draws as plainly as the rest.
+  p.mirrored = sr.flipX != (w < 0);
+  p.flipV = h < 0;
+  // Off the screen (even when turned): no need to rasterise it. An upright picture reaches
+  // half its size each way, a turned one at most half its diagonal.
+  const bool upright = p.angle == 0;
+  const float reachX = upright ? p.w / 2 : std::hypot(p.w, p.h) / 2;
+  const float reachY = upright ? p.h / 2 : reachX;
+  p.onScreen = !(c.x + reachX <= viewport_.x || c.x - reachX >= viewport_.x + viewport_.w ||
+                 c.y + reachY <= viewport_.y || c.y - reachY >= viewport_.y + viewport_.h);
+  return p;
+}
+
+bool FrameRenderer::Covers(const Placement& p) const {
+  return p.onScreen && p.angle == 0 && !p.flipV && p.cx - p.w / 2 <= viewport_.x + 0.5f &&
+         p.cy - p.h / 2 <= viewport_.y + 0.5f &&
+         p.cx + p.w / 2 >= viewport_.x + viewport_.w - 0.5f &&
+         p.cy + p.h / 2 >= viewport_.y + viewport_.h - 0.5f;
+}
+
 void FrameRenderer::Draw(Game& game) {
+  if (!renderer_) return;
+  const auto drawStart = Clock::now();
   ++frame_;
+  textSpent_ = {};
+  if (game.sceneLoads() != shownScene_ || lastShown_.size() > 4096) {
+    if (game.sceneLoads() != shownScene_) sceneFrame_ = frame_;
+    shownScene_ = game.sceneLoads();
+    lastShown_.clear();
+  }
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   const Game::Viewport vp = game.viewport();
+  viewport_ = {vp.x, vp.y, vp.w, vp.h};
+  Prepare(game);
   // The bars of the letterbox are black; a screen of 16:9 has none to clear.
   int screenW = 0, screenH = 0;
   SDL_GetRendererOutputSize(renderer_, &screenW, &screenH);
@@ -198,10 +354,40 @@ void FrameRenderer::Draw(Game& game) {
   }
 
   Camera* camera = game.mainCamera();
-  const SDL_Color bg = ToSdl(camera ? camera->background : Color{0, 0, 0, 1});
-  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-  const SDL_FRect area{vp.x, vp.y, vp.w, vp.h};
-  SDL_RenderFillRectF(renderer_, &area);
+  const bool world = camera && camera->enabled;
+  std::vector<const SpriteRenderer*> sprites;
+  std::vector<const ParticleEffect*> effects;
+  if (world) {
+    WalkGame(game, [&](SceneObject& o) {
+      for (auto& c : o.components()) {
+        if (!c->enabled) continue;
+        if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get()))
+          sprites.push_back(s);
+        else if (auto* p = dynamic_cast<const ParticleEffect*>(c.get()))
+          effects.push_back(p);
+      }
+      return true;
+    });
+    std::stable_sort(sprites.begin(), sprites.end(),
+                     [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
+  }
+  // A backdrop of opaque art over the whole viewport hides the background: no need to
+  // fill it first.
+  bool backdropCovers = false;
+  if (!sprites.empty() && sprites.front()->sprite && sprites.front()->color.a > 0) {
+    const SpriteRenderer& first = *sprites.front();
+    const Placement p = Place(first, *camera);
+    if (Covers(p))
+      if (const Art* art = ArtFor(game, first.sprite, p.w, p.h, false, p.mirrored))
+        backdropCovers = art->opaque;
+  }
+  const Color background = camera ? camera->background : Color{0, 0, 0, 1};
+  if (!backdropCovers) {
+    const SDL_Color bg = ToSdl(background);
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    const SDL_FRect area{vp.x, vp.y, vp.w, vp.h};
+    SDL_RenderFillRectF(renderer_, &area);
+  }
   // Nothing spills onto the bars of the letterbox.
   const SDL_Rect clip{static_cast<int>(std::lround(vp.x)), static_cast<int>(std::lround(vp.y)),
                       static_cast<int>(std::lround(vp.w)), static_cast<int>(std::lround(vp.h))};
@@ -211,9 +397,8 @@ void FrameRenderer::Draw(Game& game) {
   clip_[2] = clip.w;
   clip_[3] = clip.h;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  viewport_ = {vp.x, vp.y, vp.w, vp.h};
 
-  if (camera && camera->enabled) DrawWorld(game, *camera);
+  if (world) DrawWorld(game, *camera, sprites, effects, backdropCovers);
 
   std::vector<const Canvas*> canvases;
   WalkGame(game, [&](SceneObject& o) {
@@ -227,54 +412,127 @@ void FrameRenderer::Draw(Game& game) {
   for (const Canvas* c : canvases) DrawCanvas(game, *c);
 
   SDL_RenderSetClipRect(renderer_, nullptr);
+  // Work for later frames in what is left of this one's time: finished pictures made
+  // textures, hidden texts laid out.
+  const auto until = std::max(drawStart + kFrameTarget, Clock::now() + kLeastAhead);
+  CollectFinished(until);
+  CollectTexts(until);
   Trim();
 }
 
-void FrameRenderer::DrawWorld(Game& game, const Camera& camera) {
-  std::vector<const SpriteRenderer*> sprites;
-  std::vector<const ParticleEffect*> effects;
-  WalkGame(game, [&](SceneObject& o) {
-    for (auto& c : o.components()) {
-      if (!c->enabled) continue;
-      if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get()))
-        sprites.push_back(s);
-      else if (auto* p = dynamic_cast<const ParticleEffect*>(c.get()))
-        effects.push_back(p);
+void FrameRenderer::Prepare(Game& game) {
+  if (rasteriser_->workers() == 0) return;
+  const Game::Viewport vp = game.viewport();
+  viewport_ = {vp.x, vp.y, vp.w, vp.h};
+  if (game.sceneLoads() != preparedScene_) {
+    preparedScene_ = game.sceneLoads();
+    preparedRoots_.clear();
+    wishesRead_ = 0;
+  }
+  const Camera* camera = game.mainCamera();
+  // The objects new at the top of the scene, shown or not: a monster just come with its
+  // attacks, the panels a battle opens later.
+  std::vector<Wanted> wanted;
+  std::unordered_set<uint64_t> roots;
+  for (auto* list : {&game.persistentRoots(), &game.sceneRoots()})
+    for (auto& r : *list) {
+      roots.insert(r->id());
+      if (!preparedRoots_.count(r->id())) PrepareObject(game, camera, *r, wanted);
     }
-    return true;
+  preparedRoots_ = std::move(roots);
+  const auto& wishes = game.artWishes();
+  if (camera)
+    for (; wishesRead_ < wishes.size(); ++wishesRead_) {
+      const Game::ArtWish& wish = wishes[wishesRead_];
+      const float ppu = camera->PixelsPerUnit();
+      const float w = std::fabs(wish.size.x * ppu), h = std::fabs(wish.size.y * ppu);
+      if (w >= 0.5f && h >= 0.5f)
+        wanted.push_back({wish.sprite, w, h, false, wish.size.x < 0, false});
+    }
+  // What shows now first, the largest first: the frame waits for the last of those.
+  std::stable_sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) {
+    if (a.shown != b.shown) return a.shown;
+    return a.w * a.h > b.w * b.h;
   });
-  std::stable_sort(sprites.begin(), sprites.end(),
-                   [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
+  for (const Wanted& x : wanted)
+    ArtFor(game, x.sprite, x.w, x.h, x.keepShape, x.mirrored, Need::Later);
+}
 
-  const float ppu = camera.PixelsPerUnit();
+void FrameRenderer::PrepareObject(Game& game, const Camera* camera, SceneObject& o,
+                                  std::vector<Wanted>& wanted) {
+  const bool shown = o.activeInHierarchy();
+  for (auto& c : o.components()) {
+    if (auto* sr = dynamic_cast<const SpriteRenderer*>(c.get()); sr && camera) {
+      if (!sr->sprite) continue;
+      const Placement p = Place(*sr, *camera);
+      if (p.w >= 0.5f && p.h >= 0.5f)
+        wanted.push_back(
+            {sr->sprite, p.w, p.h, false, p.mirrored, shown && sr->enabled && p.onScreen});
+    } else if (auto* canvas = dynamic_cast<const Canvas*>(c.get())) {
+      PrepareUi(*canvas, o, shown && canvas->enabled, wanted);
+    } else if (auto* anim = dynamic_cast<const Animator*>(c.get())) {
+      // The pictures of its poses, at the size of what they will show on.
+      auto* look = anim->target().GetComponent<SpriteRenderer>();
+      if (!look || !camera) continue;
+      const Placement p = Place(*look, *camera);
+      anim->ForEachPoseSprite([&](const std::string& path, Vec3 scale) {
+        const float w = p.w * std::fabs(scale.x), h = p.h * std::fabs(scale.y);
+        if (w >= 0.5f && h >= 0.5f)
+          wanted.push_back(
+              {game.resources().LoadSprite(path), w, h, false, p.mirrored != (scale.x < 0), false});
+      });
+    }
+  }
+  for (auto& child : o.children()) PrepareObject(game, camera, *child, wanted);
+}
+
+void FrameRenderer::PrepareUi(const Canvas& canvas, SceneObject& o, bool shown,
+                              std::vector<Wanted>& wanted) {
+  if (&o != &canvas.object() && o.GetComponent<Canvas>()) return;  // prepared on its own
+  shown = shown && o.activeSelf();
+  if (auto* rt = o.GetComponent<RectTransform>()) {
+    bool flipX = false;
+    const Screen r = ScreenRect(canvas, *rt, flipX);
+    for (auto& c : o.components()) {
+      if (auto* image = dynamic_cast<const Image*>(c.get());
+          image && image->sprite && r.w >= 0.5f && r.h >= 0.5f)
+        wanted.push_back(
+            {image->sprite, r.w, r.h, image->preserveAspect, flipX, shown && image->enabled});
+      // Texts are laid out ahead too, shown or not.
+      if (auto* text = dynamic_cast<const Text*>(c.get()); text && !text->text.empty())
+        if (auto k = Layout(*text, r, canvas.ScreenScale())) QueueText(std::move(*k));
+    }
+  }
+  for (auto& child : o.children()) PrepareUi(canvas, *child, shown, wanted);
+}
+
+void FrameRenderer::DrawWorld(Game& game, const Camera& camera,
+                              const std::vector<const SpriteRenderer*>& sprites,
+                              const std::vector<const ParticleEffect*>& effects,
+                              bool backdropCovers) {
+  const Color background = camera.background;
+  bool first = true;
   for (const SpriteRenderer* sr : sprites) {
+    const bool backdrop = std::exchange(first, false) && backdropCovers;
     if (!sr->sprite || sr->color.a <= 0) continue;
-    const SceneObject& o = sr->object();
-    const Vec3 scale = o.lossyScale();
-    // Turned about the horizontal axis (a floor panel lying back), a picture is seen
-    // foreshortened by the orthographic camera.
-    float tilt = 0;
-    for (const SceneObject* at = &o; at; at = at->parent()) tilt += at->localRotation.x;
-    const float foreshorten = std::fabs(std::cos(tilt * 3.14159265f / 180.f));
-    const float w = sr->size.x * scale.x * ppu, h = sr->size.y * scale.y * ppu * foreshorten;
-    const float aw = std::fabs(w), ah = std::fabs(h);
-    if (aw < 0.5f || ah < 0.5f) continue;
-    const Vec2 c = camera.WorldToScreenPoint(o.position());
-    // Off the screen (even when turned): no need to rasterise it. An upright picture reaches
-    // half its size each way, a turned one at most half its diagonal.
-    const bool upright = o.worldRotationZ() == 0;
-    const float reachX = upright ? aw / 2 : std::hypot(aw, ah) / 2;
-    const float reachY = upright ? ah / 2 : reachX;
-    if (c.x + reachX <= viewport_.x || c.x - reachX >= viewport_.x + viewport_.w ||
-        c.y + reachY <= viewport_.y || c.y - reachY >= viewport_.y + viewport_.h)
-      continue;
-    // Mirrored art is rasterised mirrored, so it draws as plainly as the rest.
-    Art* art = ArtFor(game, sr->sprite, aw, ah, false, sr->flipX != (w < 0));
+    const Placement p = Place(*sr, camera);
+    if (!p.onScreen) continue;
+    Art* art = ArtFor(game, sr->sprite, p.w, p.h, false, p.mirrored);
     if (!art) continue;
-    // The world turns counter-clockwise with y up; the screen's y points down.
-    Put(*art, {c.x - aw / 2, c.y - ah / 2, aw, ah}, sr->color, -o.worldRotationZ(), h < 0);
+    const Screen r{p.cx - p.w / 2, p.cy - p.h / 2, p.w, p.h};
+    if (backdrop && sr->color.a < 1) {
+      // A backdrop faded over the plain background: drawn as the one opaque picture the
+      // two make together.
+      if (SDL_Texture* baked = OverPlain(*art, sr->color, background)) {
+        const SDL_FRect dst{r.x, r.y, r.w, r.h};
+        SDL_RenderCopyF(renderer_, baked, nullptr, &dst);
+        continue;
+      }
+    }
+    Put(*art, r, sr->color, p.angle, p.flipV);
   }
 
+  const float ppu = camera.PixelsPerUnit();
   for (const ParticleEffect* pe : effects) {
     for (const Particle& p : pe->particles()) {
       if (p.age < 0) continue;
@@ -286,7 +544,7 @@ void FrameRenderer::DrawWorld(Game& game, const Camera& camera) {
       const int size = std::max(1, static_cast<int>(std::lround(d)));
       SDL_Texture* dot = Dot(std::min(size, kMaxDot));
       if (!dot) continue;
-      dot = Tinted(dot, std::min(size, kMaxDot), std::min(size, kMaxDot), col);
+      dot = Tinted(dot, std::min(size, kMaxDot), std::min(size, kMaxDot), col, false);
       if (size <= kMaxDot) {
         const SDL_Rect dst{static_cast<int>(std::lround(c.x - d / 2)),
                            static_cast<int>(std::lround(c.y - d / 2)), size, size};
@@ -304,6 +562,25 @@ void FrameRenderer::DrawCanvas(Game& game, const Canvas& canvas) {
   DrawUiObject(game, canvas, canvas.object(), viewport);
 }
 
+FrameRenderer::Screen FrameRenderer::ScreenRect(const Canvas& canvas, const RectTransform& rt,
+                                                bool& flipX) const {
+  const float s = canvas.ScreenScale();
+  const Rect rc = rt.rect();
+  const Vec2 topLeft = canvas.CanvasToScreen({rc.x, rc.y + rc.h});
+  Screen r{topLeft.x, topLeft.y, rc.w * s, rc.h * s};
+  flipX = false;
+  if (r.w < 0) {
+    r.x += r.w;
+    r.w = -r.w;
+    flipX = true;
+  }
+  if (r.h < 0) {
+    r.y += r.h;
+    r.h = -r.h;
+  }
+  return r;
+}
+
 void FrameRenderer::DrawUiObject(Game& game, const Canvas& canvas, SceneObject& o,
                                  const SDL_Rect& clip) {
   if (!o.activeSelf()) return;
@@ -314,21 +591,8 @@ void FrameRenderer::DrawUiObject(Game& game, const Canvas& canvas, SceneObject& 
     for (auto& c : o.children()) DrawUiObject(game, canvas, *c, clip);
     return;
   }
-  const float s = canvas.ScreenScale();
-  const Rect rc = rt->rect();
-  const Vec2 topLeft = canvas.CanvasToScreen({rc.x, rc.y + rc.h});
-  Screen r{topLeft.x, topLeft.y, rc.w * s, rc.h * s};
-  // A negative scale mirrors the rectangle.
   bool flipX = false;
-  if (r.w < 0) {
-    r.x += r.w;
-    r.w = -r.w;
-    flipX = true;
-  }
-  if (r.h < 0) {
-    r.y += r.h;
-    r.h = -r.h;
-  }
+  const Screen r = ScreenRect(canvas, *rt, flipX);
   for (auto& c : o.components()) {
     if (!c->enabled) continue;
     if (auto* image = dynamic_cast<const Image*>(c.get()))
@@ -336,7 +600,7 @@ void FrameRenderer::DrawUiObject(Game& game, const Canvas& canvas, SceneObject& 
     else if (auto* slider = dynamic_cast<const Slider*>(c.get()))
       DrawSlider(*slider, r);
     else if (auto* text = dynamic_cast<const Text*>(c.get()))
-      DrawText(*text, r, s);
+      DrawText(*text, r, canvas.ScreenScale());
   }
   auto* mask = o.GetComponent<RectMask>();
   if (!mask || !mask->enabled) {
@@ -369,19 +633,47 @@ void FrameRenderer::DrawImage(Game& game, const Image& image, Screen r, bool fli
   DrawFilled(art, r, image.color, image.fillMethod, image.fillAmount);
 }
 
+void FrameRenderer::FillRect(Screen r, Color tint) {
+  const SDL_Color c = ToSdl(tint);
+  if (c.a == 0) return;
+  const SDL_FRect dst{r.x, r.y, r.w, r.h};
+  if (c.a == 255) {
+    // Opaque: written, not blended.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(renderer_, &dst);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return;
+  }
+  // Software drawing blends a plain fill pixel by pixel, a picture several at a time: a
+  // large see-through panel (a talk window, the clear panel) draws as pictures of its colour.
+  const int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+  const int w = static_cast<int>(std::lround(r.x + r.w)) - x0;
+  const int h = static_cast<int>(std::lround(r.y + r.h)) - y0;
+  if (software_ && w * h >= 64 * 64)
+    if (SDL_Texture* panel = Panel(c)) {
+      // Tiles of one small picture of the colour, copied as they are.
+      for (int y = 0; y < h; y += kPanelTile)
+        for (int x = 0; x < w; x += kPanelTile) {
+          const SDL_Rect part{0, 0, std::min(kPanelTile, w - x), std::min(kPanelTile, h - y)};
+          const SDL_Rect at{x0 + x, y0 + y, part.w, part.h};
+          SDL_RenderCopy(renderer_, panel, &part, &at);
+        }
+      return;
+    }
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  SDL_RenderFillRectF(renderer_, &dst);
+}
+
 void FrameRenderer::DrawFilled(const Art* art, Screen r, Color tint, FillMethod method,
                                float amount) {
   amount = std::clamp(amount, 0.f, 1.f);
   SDL_Texture* texture = art ? art->texture : nullptr;
   if (method == FillMethod::None || amount >= 1) {
-    const SDL_FRect dst{r.x, r.y, r.w, r.h};
-    if (art) {
+    if (art)
       Put(*art, r, tint, 0, false);
-    } else {
-      const SDL_Color c = ToSdl(tint);
-      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-      SDL_RenderFillRectF(renderer_, &dst);
-    }
+    else
+      FillRect(r, tint);
     return;
   }
   if (amount <= 0) return;
@@ -413,11 +705,64 @@ void FrameRenderer::DrawSlider(const Slider& slider, Screen r) {
 
 void FrameRenderer::DrawText(const Text& text, Screen r, float scale) {
   if (text.text.empty() || text.color.a <= 0) return;
-  const int px = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale));
-  if (px < 1) return;
-  TextBlock* block = TextFor(text, px, std::max(1, static_cast<int>(std::lround(r.w))));
+  const auto k = Layout(text, r, scale);
+  if (!k) return;
+  TextBlock* block = nullptr;
+  float zoom = 1;  // the block's size to the size asked for
+  const bool ahead = rasteriser_->workers() > 0;
+  Shown* last = nullptr;
+  if (auto it = lastShown_.find(text.object().id()); it != lastShown_.end()) last = &it->second;
+  auto lastBlock = [&]() -> TextBlock* {
+    auto it = last ? text_.find(last->key.key) : text_.end();
+    return it == text_.end() ? nullptr : &it->second;
+  };
+  const bool sameWords = last && last->key.text == k->text && last->key.style == k->style &&
+                         last->key.outline == k->outline;
+  bool fresh = true;
+  if (text_.count(k->key)) {
+    block = TextFor(*k);
+  } else if (ahead && sameWords && last->frame + 1 == frame_ && last->askedPx != k->px &&
+             (block = lastBlock())) {
+    // A text growing or shrinking (a word that pops) draws its last layout scaled until
+    // its size holds.
+    zoom = static_cast<float>(k->px) / static_cast<float>(last->key.px);
+    fresh = false;
+    ++stats_.textsScaled;
+  } else if (!ahead) {
+    block = TextFor(*k);
+  } else {
+    // Laid out ahead already: only made a texture. Else laid out here, unless this frame has
+    // laid out its share of new text or the text thread holds the fonts: then the text
+    // shows as it last was (or, new, a frame later).
+    for (auto& job : textsComing_)
+      if (job->done && job->key.key == k->key) block = Store(job->key, job->laid);
+    // A scene's first frame shows all its texts, whatever it takes.
+    const bool first = frame_ == sceneFrame_;
+    std::unique_lock fonts(TextLock(), std::defer_lock);
+    if (!block && (first || (textSpent_ < kTextPerFrame && fonts.try_lock()))) {
+      if (!fonts.owns_lock()) fonts.lock();
+      const auto start = Clock::now();
+      LaidOut laid = LayOut(*k);
+      fonts.unlock();
+      block = Store(*k, laid);
+      textSpent_ += Clock::now() - start;
+    } else if (!block) {
+      block = lastBlock();
+      if (block && sameWords) zoom = static_cast<float>(k->px) / static_cast<float>(last->key.px);
+      fresh = false;
+      ++stats_.textsDeferred;
+    }
+  }
   if (!block) return;
-  const float total = static_cast<float>(block->lines.size() * block->lineSkip);
+  if (block->order != textOrder_.begin())
+    textOrder_.splice(textOrder_.begin(), textOrder_, block->order);
+  block->lastFrame = frame_;
+  Shown& shown = lastShown_[text.object().id()];
+  if (fresh) shown.key = *k;
+  shown.askedPx = k->px;
+  shown.frame = frame_;
+  const float skip = static_cast<float>(block->lineSkip) * zoom;
+  const float total = static_cast<float>(block->lines.size()) * skip;
   float y = r.y;
   switch (text.alignment) {
     case TextAnchor::MiddleLeft:
@@ -437,69 +782,176 @@ void FrameRenderer::DrawText(const Text& text, Screen r, float scale) {
   Color outlineColor = text.outline;
   outlineColor.a *= text.color.a;
   for (const TextLine& line : block->lines) {
-    const float x = std::round(left ? r.x : r.x + (r.w - static_cast<float>(line.w)) / 2);
+    const float w = static_cast<float>(line.w) * zoom, h = static_cast<float>(line.h) * zoom;
+    const float x = std::round(left ? r.x : r.x + (r.w - w) / 2);
     const float ly = std::round(y);
-    y += static_cast<float>(block->lineSkip);
+    y += skip;
     if (!line.fill) continue;
     if (outline && line.outline) {
-      const auto o = static_cast<float>(block->outlinePx);
-      const SDL_FRect dst{x - o, ly - o, static_cast<float>(line.ow), static_cast<float>(line.oh)};
-      SDL_RenderCopyF(renderer_, Tinted(line.outline, line.ow, line.oh, outlineColor), nullptr,
-                      &dst);
+      const float o = static_cast<float>(block->outlinePx) * zoom;
+      const SDL_FRect dst{x - o, ly - o, static_cast<float>(line.ow) * zoom,
+                          static_cast<float>(line.oh) * zoom};
+      SDL_RenderCopyF(renderer_, Tinted(line.outline, line.ow, line.oh, outlineColor, false),
+                      nullptr, &dst);
     }
-    const SDL_FRect dst{x, ly, static_cast<float>(line.w), static_cast<float>(line.h)};
-    SDL_RenderCopyF(renderer_, Tinted(line.fill, line.w, line.h, text.color), nullptr, &dst);
+    const SDL_FRect dst{x, ly, w, h};
+    SDL_RenderCopyF(renderer_, Tinted(line.fill, line.w, line.h, text.color, false), nullptr, &dst);
   }
 }
 
-FrameRenderer::TextBlock* FrameRenderer::TextFor(const Text& text, int px, int wrapWidth) {
-  const bool outline = text.outline.a > 0;
-  std::string key = std::to_string(px) + '|' + std::to_string(static_cast<int>(text.fontStyle)) +
-                    '|' + (outline ? '1' : '0') + '|' + std::to_string(wrapWidth) + '|' + text.text;
-  if (auto it = text_.find(key); it != text_.end()) {
+std::optional<FrameRenderer::TextKey> FrameRenderer::Layout(const Text& text, Screen r,
+                                                            float scale) {
+  const int px = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale));
+  if (px < 1) return std::nullopt;
+  TextKey k;
+  k.px = px;
+  k.style = text.fontStyle;
+  k.outline = text.outline.a > 0;
+  k.wrapWidth = std::max(1, static_cast<int>(std::lround(r.w)));
+  k.text = text.text;
+  k.key = std::to_string(px) + '|' + std::to_string(static_cast<int>(k.style)) + '|' +
+          (k.outline ? '1' : '0') + '|' + std::to_string(k.wrapWidth) + '|' + text.text;
+  return k;
+}
+
+FrameRenderer::TextBlock* FrameRenderer::TextFor(const TextKey& k) {
+  if (auto it = text_.find(k.key); it != text_.end()) {
     it->second.lastFrame = frame_;
+    textOrder_.splice(textOrder_.begin(), textOrder_, it->second.order);
     return &it->second;
   }
-  TTF_Font* font = FontFor(px, text.fontStyle, 0);
-  if (!font) return nullptr;
+  return MakeText(k);
+}
+
+FrameRenderer::LaidOut FrameRenderer::LayOut(const TextKey& k) {
+  LaidOut out;
+  TTF_Font* font = FontFor(k.px, k.style);
+  if (!font) return out;
+  out.ok = true;
+  out.lineSkip = Ttf().FontLineSkip(font);
+  out.outlinePx = k.outline ? std::max(1, k.px / 16) : 0;
+  const SDL_Color white{255, 255, 255, 255};
+  for (const std::string& s : Lines(font, k.text, k.wrapWidth)) {
+    LaidOut::Line line;
+    if (!s.empty()) {
+      line.fill = Ttf().RenderUTF8_Blended(font, s.c_str(), white);
+      // The outline is the fill grown by its width: far cheaper than stroking each glyph.
+      if (line.fill && k.outline) line.outline = Grown(line.fill, out.outlinePx);
+    }
+    out.lines.push_back(line);
+  }
+  return out;
+}
+
+FrameRenderer::LaidOut::~LaidOut() {
+  for (Line& l : lines)
+    for (SDL_Surface* s : {l.fill, l.outline})
+      if (s) SDL_FreeSurface(s);
+}
+
+FrameRenderer::TextBlock* FrameRenderer::Store(const TextKey& k, LaidOut& laid) {
+  if (!laid.ok) return nullptr;
+  if (auto it = text_.find(k.key); it != text_.end()) return &it->second;
   TextBlock block;
   block.lastFrame = frame_;
-  block.lineSkip = TTF_FontLineSkip(font);
-  block.outlinePx = outline ? std::max(1, px / 16) : 0;
-  TTF_Font* outlined = outline ? FontFor(px, text.fontStyle, block.outlinePx) : nullptr;
-  const SDL_Color white{255, 255, 255, 255};
-  auto texture = [&](TTF_Font* f, const std::string& s, int& w, int& h) -> SDL_Texture* {
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(f, s.c_str(), white);
+  block.lineSkip = laid.lineSkip;
+  block.outlinePx = laid.outlinePx;
+  auto texture = [&](SDL_Surface* surface, int& w, int& h) -> SDL_Texture* {
     if (!surface) return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
     w = surface->w;
     h = surface->h;
-    SDL_FreeSurface(surface);
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
     if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return t;
   };
-  for (const std::string& s : Lines(font, text.text, wrapWidth)) {
+  for (const LaidOut::Line& l : laid.lines) {
     TextLine line;
-    if (!s.empty()) {
-      line.fill = texture(font, s, line.w, line.h);
-      if (outlined) line.outline = texture(outlined, s, line.ow, line.oh);
-    }
+    line.fill = texture(l.fill, line.w, line.h);
+    if (line.fill) line.outline = texture(l.outline, line.ow, line.oh);
+    block.bytes += (static_cast<size_t>(line.w) * static_cast<size_t>(line.h) +
+                    static_cast<size_t>(line.ow) * static_cast<size_t>(line.oh)) *
+                   4;
     block.lines.push_back(line);
   }
   ++stats_.textRendered;
-  return &text_.emplace(std::move(key), std::move(block)).first->second;
+  textBytes_ += block.bytes;
+  textOrder_.push_front(k.key);
+  block.order = textOrder_.begin();
+  return &text_.emplace(k.key, std::move(block)).first->second;
 }
 
-_TTF_Font* FrameRenderer::FontFor(int px, FontStyle style, int outline) {
-  const auto key = std::make_tuple(px, static_cast<int>(style), outline);
+FrameRenderer::TextBlock* FrameRenderer::MakeText(const TextKey& k) {
+  LaidOut laid;
+  {
+    std::lock_guard lock(TextLock());
+    laid = LayOut(k);
+  }
+  return Store(k, laid);
+}
+
+void FrameRenderer::LayOutAhead() {
+  while (true) {
+    std::shared_ptr<TextJob> job;
+    {
+      std::unique_lock lock(textJobsMutex_);
+      textWake_.wait(lock, [this] { return textStop_ || !textJobs_.empty(); });
+      if (textStop_) return;
+      job = std::move(textJobs_.front());
+      textJobs_.pop_front();
+    }
+    {
+      std::lock_guard lock(TextLock());
+      job->laid = LayOut(job->key);
+    }
+    job->done = true;
+  }
+}
+
+void FrameRenderer::QueueText(TextKey k) {
+  if (text_.count(k.key) || !textThread_.joinable()) return;
+  auto job = std::make_shared<TextJob>();
+  job->key = std::move(k);
+  textsComing_.push_back(job);
+  {
+    std::lock_guard lock(textJobsMutex_);
+    textJobs_.push_back(std::move(job));
+  }
+  textWake_.notify_one();
+}
+
+void FrameRenderer::CollectTexts(Clock::time_point until) {
+  while (!textsComing_.empty() && textsComing_.front()->done && Clock::now() < until) {
+    TextJob& job = *textsComing_.front();
+    if (!text_.count(job.key.key)) {
+      ++stats_.textsAhead;
+      if (TextBlock* block = Store(job.key, job.laid)) block->lastFrame = frame_ - 1;
+    }
+    textsComing_.pop_front();
+  }
+}
+
+void FrameRenderer::ReleaseText(std::unordered_map<std::string, TextBlock>::iterator it) {
+  for (auto& line : it->second.lines)
+    for (SDL_Texture* t : {line.fill, line.outline})
+      if (t) {
+        DropTinted(t);
+        SDL_DestroyTexture(t);
+      }
+  textBytes_ -= it->second.bytes;
+  textOrder_.erase(it->second.order);
+  text_.erase(it);
+  ++stats_.textReleased;
+}
+
+_TTF_Font* FrameRenderer::FontFor(int px, FontStyle style) {
+  const auto key = std::make_pair(px, static_cast<int>(style));
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
   TTF_Font* font = nullptr;
-  if (!font_.file.empty() && TTF_WasInit()) {
-    font = TTF_OpenFontIndex(font_.file.c_str(), px, font_.index);
+  if (!font_.file.empty() && ttfStarted_) {
+    font = Ttf().OpenFontIndex(font_.file.c_str(), px, font_.index);
     if (font) {
-      TTF_SetFontStyle(font, StyleFlags(style));
-      TTF_SetFontOutline(font, outline);
-      TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+      Ttf().SetFontStyle(font, StyleFlags(style));
+      Ttf().SetFontHinting(font, TTF_HINTING_LIGHT);
     } else if (!fontReported_) {
       fontReported_ = true;
       log_.Error("text: cannot open font {}: {}", font_.file, TTF_GetError());
@@ -517,106 +969,154 @@ const std::string& FrameRenderer::FileOf(Game& game, const Sprite& sprite) {
 }
 
 FrameRenderer::Art* FrameRenderer::ArtFor(Game& game, const Sprite& sprite, float w, float h,
-                                          bool preserveAspect, bool mirrored) {
+                                          bool preserveAspect, bool mirrored, Need need) {
   const std::string& file = FileOf(game, sprite);
   if (file.empty() || broken_.count(file)) return nullptr;
-  std::vector<Art>& rasters = art_[{file, preserveAspect, mirrored}];
+  ArtKey key{file, preserveAspect, mirrored};
+  std::list<Art>& rasters = art_[key];
   // Slightly smaller scales up unseen; larger scales down well.
   auto close = [](int have, float want) {
     return static_cast<float>(have) >= want * 0.95f && static_cast<float>(have) <= want * 1.15f;
   };
-  for (Art& a : rasters) {
-    const bool fits = preserveAspect ? (close(a.w, w) && static_cast<float>(a.h) <= h * 1.15f) ||
-                                           (close(a.h, h) && static_cast<float>(a.w) <= w * 1.15f)
-                                     : close(a.w, w) && close(a.h, h);
-    if (fits) {
-      a.lastFrame = frame_;
-      return &a;
-    }
-  }
-  auto bytes = svgBytes_.find(file);
-  if (bytes == svgBytes_.end()) {
-    std::ifstream in(file, std::ios::binary);
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    bytes = svgBytes_.emplace(file, std::move(data)).first;
-  }
-  auto rasterise = [&](int rw, int rh) -> SDL_Surface* {
-    SDL_RWops* ops =
-        SDL_RWFromConstMem(bytes->second.data(), static_cast<int>(bytes->second.size()));
-    SDL_Surface* s = ops ? IMG_LoadSizedSVG_RW(ops, rw, rh) : nullptr;
-    if (ops) SDL_RWclose(ops);
-    return s;
+  // A raster being made was asked for at w×h; only once made does a kept shape know its own.
+  auto fits = [&](const Art& a) {
+    if (!preserveAspect || !a.texture) return close(a.w, w) && close(a.h, h);
+    return (close(a.w, w) && static_cast<float>(a.h) <= h * 1.15f) ||
+           (close(a.h, h) && static_cast<float>(a.w) <= w * 1.15f);
   };
+  Art* made = nullptr;  // ready, the right size
+  Art* coming = nullptr;
+  for (Art& a : rasters) {
+    if (!fits(a)) continue;
+    if (a.texture) {
+      made = &a;
+      break;
+    }
+    coming = &a;
+  }
+  if (made) {
+    made->lastFrame = frame_;
+    return made;
+  }
   // At the size drawn, so that it copies without scaling; beyond the largest raster the
   // picture is drawn scaled up.
   auto pixels = [](float v) {
     return std::clamp(static_cast<int>(std::ceil(v - 0.05f)), 1, kMaxRaster);
   };
-  const int rw = pixels(w), rh = pixels(h);
-  SDL_Surface* surface = nullptr;
-  if (preserveAspect) {
-    // Fit inside w×h keeping the picture's own shape.
-    surface = rasterise(rw, 0);
-    if (surface && surface->h > rh) {
-      SDL_FreeSurface(surface);
-      surface = rasterise(0, rh);
+  const bool ahead = rasteriser_->workers() > 0;
+  auto standIn = [&]() -> Art* {  // the ready raster nearest in size
+    Art* best = nullptr;
+    for (Art& a : rasters)
+      if (a.texture && (!best || std::fabs(static_cast<float>(a.w) - w) <
+                                     std::fabs(static_cast<float>(best->w) - w)))
+        best = &a;
+    if (best) {
+      ++stats_.artStandIns;
+      best->lastFrame = frame_;
     }
-  } else {
-    // SDL_image keeps the picture's shape; made at least as large both ways, it is then
-    // stretched down to the size drawn.
-    surface = rasterise(rw, 0);
-    if (surface && surface->h < rh) {
-      SDL_FreeSurface(surface);
-      surface = rasterise(0, rh);
-    }
+    return best;
+  };
+  if (!coming) {
+    // Art whose size changes every frame (a pose growing) has one size made at a time.
+    const bool making =
+        std::any_of(rasters.begin(), rasters.end(), [](const Art& a) { return !a.texture; });
+    if (ahead && need == Need::Now && making)
+      if (Art* other = standIn()) return other;
+    coming = Queue(key, rasters, pixels(w), pixels(h));
   }
-  if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(surface);
-    surface = converted;
+  if (!coming || need == Need::Later) return nullptr;
+  // Another size of it stands in while this one is made; failing that, the frame waits.
+  if (ahead && !Rasteriser::Done(*coming->job)) {
+    if (Art* other = standIn()) return other;
+    ++stats_.artWaited;
   }
-  if (surface && !preserveAspect && (surface->w != rw || surface->h != rh)) {
-    SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, rw, rh, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (exact && SDL_SoftStretchLinear(surface, nullptr, exact, nullptr) != 0) {
-      SDL_FreeSurface(exact);
-      exact = nullptr;
-    }
-    SDL_FreeSurface(surface);
-    surface = exact;
+  std::erase_if(pending_, [&](const auto& p) { return p.second == coming; });
+  return Finish(key, *coming, Clock::time_point::max()) == Made::Ready ? coming : nullptr;
+}
+
+FrameRenderer::Art* FrameRenderer::Queue(ArtKey key, std::list<Art>& rasters, int w, int h) {
+  const std::string& file = std::get<0>(key);
+  auto bytes = svgBytes_.find(file);
+  if (bytes == svgBytes_.end()) {
+    std::ifstream in(file, std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bytes = svgBytes_.emplace(file, std::make_shared<const std::string>(std::move(data))).first;
   }
-  if (!surface) {
-    // Art that does not read stays broken: said once, never tried again.
-    broken_.insert(file);
-    log_.Warn("art: cannot read {}: {}", file, IMG_GetError());
-    return nullptr;
-  }
-  Art art;
+  Art& art = rasters.emplace_back();
+  art.w = w;
+  art.h = h;
   art.lastFrame = frame_;
-  art.w = surface->w;
-  art.h = surface->h;
-  art.opaque = true;
-  SDL_LockSurface(surface);
-  for (int y = 0; y < surface->h; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
-                                          static_cast<ptrdiff_t>(y) * surface->pitch);
-    if (mirrored) std::reverse(row, row + surface->w);
-    // Nearly opaque is opaque: the smoothing at the edge of a full picture leaves a few
-    // pixels a shade short, and blending them all would double the cost of a backdrop.
-    for (int x = 0; art.opaque && x < surface->w; ++x)
-      art.opaque = ((row[x] & surface->format->Amask) >> surface->format->Ashift) >= 250;
+  art.job =
+      rasteriser_->Submit({bytes->second, w, h, std::get<1>(key), std::get<2>(key), opaqueFormat_});
+  pending_.emplace_back(std::move(key), &art);
+  return &art;
+}
+
+FrameRenderer::Made FrameRenderer::Finish(const ArtKey& key, Art& art, Clock::time_point until) {
+  const std::string& file = std::get<0>(key);
+  if (art.job) {
+    const int askedW = art.w, askedH = art.h;
+    Rasteriser::Raster r = Rasteriser::Take(*art.job);
+    art.job.reset();
+    if (r.surface && r.opaque && r.surface->format->format != opaqueFormat_)
+      if (SDL_Surface* own = SDL_ConvertSurfaceFormat(r.surface, opaqueFormat_, 0)) {
+        SDL_FreeSurface(r.surface);
+        r.surface = own;
+      }
+    if (r.surface) {
+      art.w = r.surface->w;
+      art.h = r.surface->h;
+      art.opaque = r.opaque;
+      art.filling = SDL_CreateTexture(renderer_, r.surface->format->format,
+                                      SDL_TEXTUREACCESS_STATIC, art.w, art.h);
+      art.staged = r.surface;
+      art.rowsFilled = 0;
+      if (!art.filling)
+        log_.Warn("art: cannot draw {} at {}x{}: {}", file, askedW, askedH, SDL_GetError());
+    } else if (broken_.insert(file).second) {
+      // Art that does not read stays broken: said once, never tried again.
+      log_.Warn("art: cannot read {}: {}", file, r.error);
+    }
+    if (!art.filling) {
+      if (art.staged) SDL_FreeSurface(art.staged);
+      art_[key].remove_if([&](const Art& a) { return &a == &art; });
+      return Made::Gone;
+    }
   }
-  SDL_UnlockSurface(surface);
-  art.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-  SDL_FreeSurface(surface);
-  if (!art.texture) {
-    log_.Warn("art: cannot draw {} at {}x{}: {}", file, rw, rh, SDL_GetError());
-    return nullptr;
+  // Its pixels go in by bands of rows, as long as the frame has time: a large picture does
+  // not hold up one frame.
+  constexpr int kRows = 64;
+  while (art.rowsFilled < art.h && (art.rowsFilled == 0 || Clock::now() < until)) {
+    const int rows = std::min(kRows, art.h - art.rowsFilled);
+    const SDL_Rect band{0, art.rowsFilled, art.w, rows};
+    SDL_UpdateTexture(art.filling, &band,
+                      static_cast<const Uint8*>(art.staged->pixels) +
+                          static_cast<ptrdiff_t>(art.rowsFilled) * art.staged->pitch,
+                      art.staged->pitch);
+    art.rowsFilled += rows;
   }
+  if (art.rowsFilled < art.h) return Made::Later;
+  SDL_FreeSurface(art.staged);
+  art.staged = nullptr;
+  art.texture = std::exchange(art.filling, nullptr);
+  art.lastFrame = frame_;
+  SDL_SetTextureBlendMode(art.texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(art.texture, SDL_ScaleModeLinear);
   artBytes_ += static_cast<size_t>(art.w) * static_cast<size_t>(art.h) * 4;
   ++stats_.artRasterised;
-  rasters.push_back(art);
-  return &rasters.back();
+  return Made::Ready;
+}
+
+void FrameRenderer::CollectFinished(Clock::time_point until) {
+  // What the workers made since the last frame becomes textures here, for a short while a
+  // frame: the rest waits for the next frame, unless a frame needs it at once.
+  std::vector<std::pair<ArtKey, Art*>> still;
+  for (auto& [key, art] : pending_) {
+    const bool due = art->staged || Rasteriser::Done(*art->job);
+    if (due && Clock::now() < until && Finish(key, *art, until) != Made::Later) continue;
+    still.emplace_back(std::move(key), art);
+  }
+  pending_ = std::move(still);
 }
 
 void FrameRenderer::Put(const Art& art, Screen r, Color tint, double angle, bool flipV) {
@@ -629,7 +1129,7 @@ void FrameRenderer::Put(const Art& art, Screen r, Color tint, double angle, bool
            std::round(r.y + (r.h - static_cast<float>(art.h)) / 2), static_cast<float>(art.w),
            static_cast<float>(art.h)};
   }
-  SDL_Texture* t = Tinted(art.texture, art.w, art.h, tint);
+  SDL_Texture* t = Tinted(art.texture, art.w, art.h, tint, art.opaque);
   SDL_SetTextureBlendMode(t, art.opaque && tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   // Software drawing scales smoothly only through a scratch copy of the whole picture;
   // for the few percent a raster is reused across, nearest pixels look the same.
@@ -639,7 +1139,7 @@ void FrameRenderer::Put(const Art& art, Screen r, Color tint, double angle, bool
                     flipV ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
 }
 
-SDL_Texture* FrameRenderer::Tinted(SDL_Texture* base, int w, int h, Color tint) {
+SDL_Texture* FrameRenderer::Tinted(SDL_Texture* base, int w, int h, Color tint, bool opaque) {
   const SDL_Color c = ToSdl(tint);
   const bool plain = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
   if (!software_ || plain) {
@@ -651,12 +1151,22 @@ SDL_Texture* FrameRenderer::Tinted(SDL_Texture* base, int w, int h, Color tint) 
   // copy: a tinted copy is made once instead and kept while it is used.
   const Uint8 r = Step31(c.r), g = Step31(c.g), b = Step31(c.b), a = Step31(c.a);
   const auto key = std::make_pair(base, Uint32(r) << 24 | Uint32(g) << 16 | Uint32(b) << 8 | a);
-  if (auto it = tinted_.find(key); it != tinted_.end()) {
+  // A tint asked for in one frame only (a fade changes it every frame) tints as it copies;
+  // one asked for again in a later frame gets its copy.
+  auto it = tinted_.find(key);
+  if (it == tinted_.end() || (!it->second.texture && it->second.lastFrame == frame_)) {
+    tinted_[key] = {nullptr, frame_};
+    SDL_SetTextureColorMod(base, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(base, c.a);
+    return base;
+  }
+  if (it->second.texture) {
     it->second.lastFrame = frame_;
     return it->second.texture;
   }
-  SDL_Texture* t =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  // An opaque picture tinted only in colour stays opaque, in the screen's own format.
+  const Uint32 format = opaque && a == 255 ? opaqueFormat_ : Uint32{SDL_PIXELFORMAT_ARGB8888};
+  SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
   SDL_Texture* target = SDL_GetRenderTarget(renderer_);
   if (!t || SDL_SetRenderTarget(renderer_, t) != 0) {
     if (t) SDL_DestroyTexture(t);
@@ -686,10 +1196,80 @@ SDL_Texture* FrameRenderer::Tinted(SDL_Texture* base, int w, int h, Color tint) 
   return t;
 }
 
+SDL_Texture* FrameRenderer::OverPlain(const Art& art, Color tint, Color plain) {
+  SDL_Color c = ToSdl(tint);
+  const SDL_Color p = ToSdl(plain);
+  c = {Step31(c.r), Step31(c.g), Step31(c.b), Step31(c.a)};
+  const auto pack = [](SDL_Color v) {
+    return Uint32(v.r) << 24 | Uint32(v.g) << 16 | Uint32(v.b) << 8 | v.a;
+  };
+  const auto key = std::make_tuple(art.texture, pack(c), pack({p.r, p.g, p.b, 255}));
+  if (auto it = overPlain_.find(key); it != overPlain_.end()) {
+    it->second.lastFrame = frame_;
+    return it->second.texture;
+  }
+  // A backdrop fading in or out would bake a picture a frame: the older ones of this
+  // backdrop go as the new one comes.
+  for (auto it = overPlain_.lower_bound({art.texture, 0, 0});
+       it != overPlain_.end() && std::get<0>(it->first) == art.texture;) {
+    if (it->second.lastFrame == frame_) {
+      ++it;
+      continue;
+    }
+    SDL_DestroyTexture(it->second.texture);
+    it = overPlain_.erase(it);
+  }
+  SDL_Texture* t =
+      SDL_CreateTexture(renderer_, opaqueFormat_, SDL_TEXTUREACCESS_TARGET, art.w, art.h);
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  if (!t || SDL_SetRenderTarget(renderer_, t) != 0) {
+    if (t) SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, p.r, p.g, p.b, 255);
+  SDL_RenderClear(renderer_);
+  SDL_SetTextureBlendMode(art.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(art.texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(art.texture, c.a);
+  SDL_RenderCopy(renderer_, art.texture, nullptr, nullptr);
+  SDL_SetTextureColorMod(art.texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(art.texture, 255);
+  SDL_SetRenderTarget(renderer_, target);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(t, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  overPlain_[key] = {t, frame_};
+  return t;
+}
+
+SDL_Texture* FrameRenderer::Panel(const SDL_Color& c) {
+  const Uint32 key = Uint32(c.r) << 24 | Uint32(c.g) << 16 | Uint32(c.b) << 8 | Uint32(c.a);
+  if (auto it = panels_.find(key); it != panels_.end()) {
+    it->second.lastFrame = frame_;
+    return it->second.texture;
+  }
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormat(0, kPanelTile, kPanelTile, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_FreeSurface(s);
+  if (!t) return nullptr;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  panels_[key] = {t, frame_};
+  return t;
+}
+
 void FrameRenderer::DropTinted(SDL_Texture* base) {
   for (auto it = tinted_.lower_bound({base, 0}); it != tinted_.end() && it->first.first == base;) {
-    SDL_DestroyTexture(it->second.texture);
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
     it = tinted_.erase(it);
+  }
+  for (auto it = overPlain_.lower_bound({base, 0, 0});
+       it != overPlain_.end() && std::get<0>(it->first) == base;) {
+    SDL_DestroyTexture(it->second.texture);
+    it = overPlain_.erase(it);
   }
 }
 
@@ -720,37 +1300,36 @@ SDL_Texture* FrameRenderer::Dot(int size) {
 }
 
 void FrameRenderer::Trim() {
-  // Tinted copies and texts unused for a second go; they are cheap to make again.
-  if (frame_ % 60 == 0) {
-    for (auto it = tinted_.begin(); it != tinted_.end();) {
-      if (it->second.lastFrame + 60 < frame_) {
-        SDL_DestroyTexture(it->second.texture);
-        it = tinted_.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    for (auto it = text_.begin(); it != text_.end();) {
-      if (it->second.lastFrame + 60 < frame_) {
-        for (auto& line : it->second.lines) {
-          for (SDL_Texture* t : {line.fill, line.outline})
-            if (t) {
-              DropTinted(t);
-              SDL_DestroyTexture(t);
-            }
-        }
-        it = text_.erase(it);
-      } else {
-        ++it;
-      }
-    }
+  // Texts past their budget go, the longest unused first, never one this frame drew: a text
+  // that changes every frame pays for its own renders and nothing more.
+  while (textBytes_ > kTextBudget && !textOrder_.empty()) {
+    auto it = text_.find(textOrder_.back());
+    if (it->second.lastFrame == frame_) break;
+    ReleaseText(it);
   }
+  // Copies and panels unused for a second go, a few a frame: there is never a mass
+  // release, and they are cheap to make again.
+  int releases = kReleasesPerFrame;
+  auto stale = [&](auto& cache) {
+    for (auto it = cache.begin(); releases > 0 && it != cache.end();) {
+      if (it->second.lastFrame + 60 < frame_) {
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        it = cache.erase(it);
+        --releases;
+      } else {
+        ++it;
+      }
+    }
+  };
+  stale(tinted_);
+  stale(overPlain_);
+  stale(panels_);
   if (artBytes_ <= kArtBudget) return;
   // Over the budget: the art unused the longest goes first, never what this frame drew.
   std::vector<std::pair<uint64_t, SDL_Texture*>> order;
   for (auto& [key, rasters] : art_)
     for (Art& a : rasters)
-      if (a.lastFrame < frame_) order.emplace_back(a.lastFrame, a.texture);
+      if (a.texture && a.lastFrame < frame_) order.emplace_back(a.lastFrame, a.texture);
   std::sort(order.begin(), order.end());
   std::set<SDL_Texture*> drop;
   size_t bytes = artBytes_;
@@ -762,8 +1341,8 @@ void FrameRenderer::Trim() {
     drop.insert(texture);
   }
   for (auto& [key, rasters] : art_)
-    std::erase_if(rasters, [&](const Art& a) {
-      if (!drop.count(a.texture)) return false;
+    rasters.remove_if([&](const Art& a) {
+      if (!a.texture || !drop.count(a.texture)) return false;
       DropTinted(a.texture);
       SDL_DestroyTexture(a.texture);
       return true;

@@ -1,21 +1,32 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "platform/Math.h"
 #include "platform/Ui.h"
 #include "platform/sdl/Fonts.h"
+#include "platform/sdl/Rasteriser.h"
 
+struct SDL_Color;
 struct SDL_Rect;
+struct SDL_Surface;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct _TTF_Font;
@@ -25,31 +36,57 @@ namespace mikiri {
 class Camera;
 class Game;
 class Log;
+class ParticleEffect;
 class SceneObject;
+class SpriteRenderer;
 
 // Draws the current frame of a game onto an SDL renderer, without presenting it:
-//   1. the screen black, the 16:9 viewport in the main camera's background;
+//   1. the screen black, the 16:9 viewport in the main camera's background (unless an opaque
+//      backdrop covers it all);
 //   2. world sprites through the main camera, by sorting order, then hierarchy order;
 //   3. particles as soft dots;
 //   4. canvases by sorting order, each in hierarchy order: images, sliders, texts.
 // Hidden objects and disabled components draw nothing. Art and text become textures once
 // and are kept while they are used (a cache per renderer).
+//
+// With workers the art is made ahead, off the frame: every picture of a scene, shown or
+// hidden, and the art the scene wishes for (Game::WishArt), is queued when the scene or a
+// new object of it first comes; a frame that needs a picture still being made makes it
+// itself, and a picture wanted at a new size draws from a raster of another size until its
+// own is ready. Without workers each picture is made when it is first drawn, at its size:
+// what screenshots and tests see.
 class FrameRenderer {
  public:
-  // `font` draws every text (see Fonts.h: FontFor).
-  FrameRenderer(SDL_Renderer* renderer, Log& log, FontChoice font);
+  // `font` draws every text (see Fonts.h: FontFor). `workers`: threads that make art
+  // (Rasteriser::WorkersFor the machine's cores in a window; 0 off screen).
+  FrameRenderer(SDL_Renderer* renderer, Log& log, FontChoice font, unsigned workers = 0);
+  // Without a renderer until Attach: a window's art and text are made while SDL starts and
+  // the window opens.
+  FrameRenderer(Log& log, FontChoice font, unsigned workers);
+  void Attach(SDL_Renderer* renderer);
   ~FrameRenderer();
   FrameRenderer(const FrameRenderer&) = delete;
   FrameRenderer& operator=(const FrameRenderer&) = delete;
 
   void Draw(Game& game);
+  // Queues the art of the game's scene as Draw would (with workers only); Draw does it too.
+  void Prepare(Game& game);
 
   struct Stats {
     size_t artTextures = 0;
     size_t artBytes = 0;
+    size_t artPending = 0;  // pictures being made
     size_t textEntries = 0;
+    size_t textBytes = 0;
     uint64_t artRasterised = 0;  // SVG rasterisations since creation
+    uint64_t artWaited = 0;      // pictures a frame had to wait for (or make itself)
+    uint64_t artStandIns = 0;    // draws from a raster of another size while one is made
     uint64_t textRendered = 0;   // text blocks laid out and rendered since creation
+    uint64_t textReleased = 0;   // text blocks let go
+    uint64_t textsAhead = 0;     // texts laid out on the text thread before they were drawn
+    size_t textsPending = 0;     // texts on their way from the text thread
+    uint64_t textsDeferred = 0;  // draws of a text whose new layout waits for the next frame
+    uint64_t textsScaled = 0;    // draws of a text changing size, from its last layout
     size_t tintedTextures = 0;   // software drawing: tinted copies kept
     uint64_t tintsBaked = 0;
   };
@@ -57,16 +94,37 @@ class FrameRenderer {
 
   // The largest picture kept, in bytes of pixels; older unused art goes first.
   static constexpr size_t kArtBudget = 24u << 20;
+  // Texts kept beyond those of the current frame, in bytes of pixels, the longest unused
+  // going first: a text that changes every frame (a counter) lets go of its older renders
+  // as it makes new ones, and no frame lets go of more than it made.
+  static constexpr size_t kTextBudget = 4u << 20;
+  // Tinted copies and panels unused for a second go, this many at most in a frame.
+  static constexpr int kReleasesPerFrame = 16;
+  // Work for later frames (pictures made into textures, hidden texts laid out) fills a frame
+  // up to this much drawing time, and always takes a little.
+  static constexpr std::chrono::microseconds kFrameTarget{1500};
+  static constexpr std::chrono::microseconds kLeastAhead{100};
+  // New text a frame lays out before the rest waits for the next frame (with workers; off
+  // screen every text is laid out when it is drawn).
+  static constexpr std::chrono::microseconds kTextPerFrame{1500};
+  // See-through panels draw as tiles of a picture this many pixels across (software drawing).
+  static constexpr int kPanelTile = 128;
   static constexpr int kMaxRaster = 4096;  // pixels across
   static constexpr int kMaxDot = 128;      // larger particles scale the largest dot
 
  private:
   struct Art {
-    SDL_Texture* texture = nullptr;
-    int w = 0, h = 0;
-    bool opaque = false;  // copies without blending
+    SDL_Texture* texture = nullptr;  // null while being made
+    int w = 0, h = 0;                // of the raster; while being made, the size asked
+    bool opaque = false;             // copies without blending
     uint64_t lastFrame = 0;
+    Rasteriser::JobPtr job;  // while being made
+    // Made, going into its texture a band of rows at a time.
+    SDL_Surface* staged = nullptr;
+    SDL_Texture* filling = nullptr;
+    int rowsFilled = 0;
   };
+  using ArtKey = std::tuple<std::string, bool, bool>;  // file, kept in shape, mirrored
   struct TextLine {
     SDL_Texture* fill = nullptr;
     SDL_Texture* outline = nullptr;
@@ -77,61 +135,176 @@ class FrameRenderer {
     std::vector<TextLine> lines;
     int lineSkip = 0;
     int outlinePx = 0;
+    size_t bytes = 0;
     uint64_t lastFrame = 0;
+    std::list<std::string>::iterator order;  // its place in textOrder_
   };
   struct Screen {  // a rectangle in screen pixels
     float x, y, w, h;
   };
+  // Where a world sprite lands on the screen.
+  struct Placement {
+    float cx = 0, cy = 0;  // centre
+    float w = 0, h = 0;    // size, positive
+    double angle = 0;      // degrees clockwise
+    bool mirrored = false, flipV = false;
+    bool onScreen = false;
+  };
+  enum class Need { Now, Later };
 
-  void DrawWorld(Game& game, const Camera& camera);
+  Placement Place(const SpriteRenderer& sr, const Camera& camera) const;
+  bool Covers(const Placement& p) const;  // the whole viewport
+  void DrawWorld(Game& game, const Camera& camera,
+                 const std::vector<const SpriteRenderer*>& sprites,
+                 const std::vector<const ParticleEffect*>& effects, bool backdropCovers);
   void DrawCanvas(Game& game, const Canvas& canvas);
+  // A canvas object's rectangle on the screen; a negative scale mirrors it.
+  Screen ScreenRect(const Canvas& canvas, const RectTransform& rt, bool& flipX) const;
   // One object of a canvas and what lies below it, clipped to `clip` (screen pixels).
   void DrawUiObject(Game& game, const Canvas& canvas, SceneObject& o, const SDL_Rect& clip);
   void DrawImage(Game& game, const Image& image, Screen r, bool flipX);
   void DrawSlider(const Slider& slider, Screen r);
   void DrawText(const Text& text, Screen r, float scale);
   void DrawFilled(const Art* art, Screen r, Color tint, FillMethod method, float amount);
+  void FillRect(Screen r, Color c);
   // Art into a screen rectangle, turned about its centre (degrees clockwise).
   void Put(const Art& art, Screen r, Color tint, double angle, bool flipV);
   // A texture that draws in the tint: itself with its modulation set, or with software
   // drawing a tinted copy of it.
-  SDL_Texture* Tinted(SDL_Texture* base, int w, int h, Color tint);
+  SDL_Texture* Tinted(SDL_Texture* base, int w, int h, Color tint, bool opaque);
+  // Opaque art drawn see-through over a plain colour, as one opaque picture.
+  SDL_Texture* OverPlain(const Art& art, Color tint, Color plain);
+  // A tile of a see-through plain colour (software drawing).
+  SDL_Texture* Panel(const SDL_Color& c);
   void DropTinted(SDL_Texture* base);  // before the base goes
-  // The art of a sprite rasterised for a size in pixels, or nullptr when it has none.
-  // A raster close to the drawn size is reused: art whose size changes a little every
-  // frame (a pose, a pulse) is not rasterised every frame.
+  // The art of a sprite rasterised for a size in pixels, or nullptr when it has none (or,
+  // for Need::Later, when it is not ready yet). A raster close to the drawn size is reused:
+  // art whose size changes a little every frame (a pose, a pulse) is not rasterised every
+  // frame.
   Art* ArtFor(Game& game, const Sprite& sprite, float w, float h, bool preserveAspect,
-              bool mirrored);
-  TextBlock* TextFor(const Text& text, int px, int wrapWidth);
-  _TTF_Font* FontFor(int px, FontStyle style, int outline);
+              bool mirrored, Need need = Need::Now);
+  Art* Queue(ArtKey key, std::list<Art>& rasters, int w, int h);
+  // The job's picture into a texture, in bands of rows until `until`. A picture that would
+  // not rasterise is logged and goes.
+  enum class Made { Ready, Later, Gone };
+  Made Finish(const ArtKey& key, Art& art, std::chrono::steady_clock::time_point until);
+  using Clock = std::chrono::steady_clock;
+  void CollectFinished(Clock::time_point until);
+  struct Wanted {  // a picture to make ahead
+    Sprite sprite;
+    float w, h;
+    bool keepShape, mirrored;
+    bool shown;  // drawn in this frame
+  };
+  void PrepareObject(Game& game, const Camera* camera, SceneObject& o, std::vector<Wanted>& wanted);
+  void PrepareUi(const Canvas& canvas, SceneObject& o, bool shown, std::vector<Wanted>& wanted);
+  struct TextKey {  // a text as laid out: its size, style, outline and width
+    int px = 0;
+    FontStyle style{};
+    bool outline = false;
+    int wrapWidth = 1;
+    std::string text;
+    std::string key;  // all of the above, the cache's key
+  };
+  std::optional<TextKey> Layout(const Text& text, Screen r, float scale);
+  TextBlock* TextFor(const TextKey& k);
+  TextBlock* MakeText(const TextKey& k);
+  // A text laid out into pictures, by any thread holding TextLock(); Store makes it
+  // textures (the frame's thread).
+  struct LaidOut {
+    struct Line {
+      SDL_Surface* fill = nullptr;
+      SDL_Surface* outline = nullptr;
+    };
+    bool ok = false;
+    int lineSkip = 0, outlinePx = 0;
+    std::vector<Line> lines;
+    LaidOut() = default;
+    LaidOut(LaidOut&& o) noexcept { *this = std::move(o); }
+    LaidOut& operator=(LaidOut&& o) noexcept {
+      std::swap(ok, o.ok);
+      std::swap(lineSkip, o.lineSkip);
+      std::swap(outlinePx, o.outlinePx);
+      std::swap(lines, o.lines);
+      return *this;
+    }
+    ~LaidOut();
+  };
+  LaidOut LayOut(const TextKey& k);
+  TextBlock* Store(const TextKey& k, LaidOut& laid);
+  struct TextJob {  // a hidden text laid out on the text thread
+    TextKey key;
+    LaidOut laid;
+    std::atomic<bool> done{false};
+  };
+  void LayOutAhead();  // the text thread
+  void QueueText(TextKey k);
+  void CollectTexts(Clock::time_point until);
+  void StopTexts();
+  void ReleaseText(std::unordered_map<std::string, TextBlock>::iterator it);
+  _TTF_Font* FontFor(int px, FontStyle style);
   SDL_Texture* Dot(int size);
   const std::string& FileOf(Game& game, const Sprite& sprite);
   void Trim();
 
-  SDL_Renderer* renderer_;
+  SDL_Renderer* renderer_ = nullptr;
   Log& log_;
-  const FontChoice font_;
+  FontChoice font_;
   bool fontReported_ = false;
   uint64_t frame_ = 0;
   Stats stats_;
+  uint32_t opaqueFormat_ = 0;  // pixel format opaque art is kept in
 
-  std::unordered_map<std::string, std::string> files_;     // sprite path -> its file
-  std::unordered_map<std::string, std::string> svgBytes_;  // file -> its contents
+  std::unordered_map<std::string, std::string> files_;  // sprite path -> its file
+  std::unordered_map<std::string, std::shared_ptr<const std::string>>
+      svgBytes_;  // file -> contents
   // Rasters of each (file, kept in shape, mirrored), any number of sizes.
-  std::map<std::tuple<std::string, bool, bool>, std::vector<Art>> art_;
+  std::map<ArtKey, std::list<Art>> art_;
   size_t artBytes_ = 0;
-  std::set<std::string> broken_;  // art files that would not rasterise, logged once
+  std::vector<std::pair<ArtKey, Art*>> pending_;  // being made
+  std::set<std::string> broken_;                  // art files that would not rasterise, logged once
+  // What has been queued: the objects at the top of the scene, by id, and the wishes read.
+  std::unordered_set<uint64_t> preparedRoots_;
+  uint64_t preparedScene_ = ~uint64_t{0};
+  size_t wishesRead_ = 0;
+
   std::unordered_map<std::string, TextBlock> text_;
-  std::map<std::tuple<int, int, int>, _TTF_Font*> fonts_;
-  std::map<int, SDL_Texture*> dots_;  // particle dots by diameter
+  std::list<std::string> textOrder_;  // keys of text_, the most recently drawn first
+  // Hidden texts on their way: all of them in order (this thread's), the ones not begun
+  // (shared with the text thread).
+  std::deque<std::shared_ptr<TextJob>> textsComing_;
+  std::mutex textJobsMutex_;
+  std::condition_variable textWake_;
+  std::deque<std::shared_ptr<TextJob>> textJobs_;
+  bool textStop_ = false;
+  std::thread textThread_;
+  bool ttfStarted_ = false;
+  Clock::duration textSpent_{};  // on new text in this frame
+  // The layout each text object showed last, by the object's id: what it shows while its
+  // new one waits, or scaled while its size changes.
+  struct Shown {
+    TextKey key;      // of the layout shown
+    int askedPx = 0;  // the size last asked for
+    uint64_t frame = 0;
+  };
+  std::unordered_map<uint64_t, Shown> lastShown_;
+  uint64_t shownScene_ = ~uint64_t{0};
+  uint64_t sceneFrame_ = 0;  // the first frame of the scene
+  size_t textBytes_ = 0;
+  std::map<std::pair<int, int>, _TTF_Font*> fonts_;  // by size and style
+  std::map<int, SDL_Texture*> dots_;                 // particle dots by diameter
   struct Tint {
     SDL_Texture* texture;
     uint64_t lastFrame;
   };
-  std::map<std::pair<SDL_Texture*, uint32_t>, Tint> tinted_;  // (base, RGBA) -> copy
+  std::map<std::pair<SDL_Texture*, uint32_t>, Tint> tinted_;                // (base, RGBA) -> copy
+  std::map<std::tuple<SDL_Texture*, uint32_t, uint32_t>, Tint> overPlain_;  // (base, tint, plain)
+  std::map<uint32_t, Tint> panels_;                                         // by RGBA
   bool software_ = false;
   Rect viewport_{};
   int clip_[4] = {0, 0, 0, 0};  // the viewport in whole pixels: x, y, w, h
+  // Last, so that its workers stop before the jobs they hold go.
+  std::unique_ptr<Rasteriser> rasteriser_;
 };
 
 }  // namespace mikiri

@@ -7,6 +7,7 @@
 
 #include "platform/Game.h"
 #include "platform/sdl/Fonts.h"
+#include "platform/sdl/MediaLibs.h"
 #include "platform/sdl/Renderer.h"
 
 namespace mikiri {
@@ -85,7 +86,7 @@ bool OffscreenRenderer::Render(Picture& out, std::string& error) {
 
 bool OffscreenRenderer::Save(const std::string& file, std::string& error) {
   if (!Draw(error)) return false;
-  if (IMG_SavePNG(target_->surface, file.c_str()) != 0) {
+  if (Img().SavePNG(target_->surface, file.c_str()) != 0) {
     error = "cannot write " + file + ": " + SDL_GetError();
     return false;
   }
@@ -101,7 +102,7 @@ bool SaveScreenshot(Game& game, const std::string& file, std::string& error) {
 }
 
 bool LoadPicture(const std::string& file, Picture& out, std::string& error) {
-  SDL_Surface* s = IMG_Load(file.c_str());
+  SDL_Surface* s = Img().Load(file.c_str());
   if (!s) {
     error = "cannot read " + file + ": " + IMG_GetError();
     return false;

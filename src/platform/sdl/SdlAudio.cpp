@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "platform/Synth.h"
+#include "platform/sdl/MediaLibs.h"
 
 namespace mikiri {
 
@@ -25,29 +26,29 @@ SdlAudio::SdlAudio(Log& log, bool open, SoundBank sounds, size_t tuneBudget)
     log_.Info("no sound: {}", SDL_GetError());
     return;
   }
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  if (Mix().OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
     log_.Info("no sound device, playing silent: {}", Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
   Uint16 format = 0;
-  Mix_QuerySpec(&rate_, &format, &outChannels_);
+  Mix().QuerySpec(&rate_, &format, &outChannels_);
   if (format != AUDIO_S16SYS || rate_ <= 0 || outChannels_ <= 0) {
     log_.Info("sound device format not supported, playing silent");
-    Mix_CloseAudio();
+    Mix().CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
   open_ = true;
-  Mix_AllocateChannels(kChannels);
+  Mix().AllocateChannels(kChannels);
 }
 
 SdlAudio::~SdlAudio() {
   if (!open_) return;
-  Mix_HaltChannel(-1);
+  Mix().HaltChannel(-1);
   // The chunks point into our sample buffers: free them while the buffers still exist.
-  for (auto& [name, clip] : clips_) Mix_FreeChunk(clip.chunk);
-  Mix_CloseAudio();
+  for (auto& [name, clip] : clips_) Mix().FreeChunk(clip.chunk);
+  Mix().CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -65,8 +66,8 @@ SdlAudio::Clip& SdlAudio::Generate(const std::string& name, const std::vector<fl
     const auto v = static_cast<int16_t>(x < 0 ? x - 0.5 : x + 0.5);
     for (size_t c = 0; c < channels; ++c) *out++ = v;
   }
-  clip.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip.samples.data()),
-                                 static_cast<Uint32>(clip.samples.size() * sizeof(int16_t)));
+  clip.chunk = Mix().QuickLoad_RAW(reinterpret_cast<Uint8*>(clip.samples.data()),
+                                   static_cast<Uint32>(clip.samples.size() * sizeof(int16_t)));
   (tune ? tuneBytes_ : effectBytes_) += clip.samples.size() * sizeof(int16_t);
   ++made_;
   return clip;
@@ -90,7 +91,7 @@ SdlAudio::Clip* SdlAudio::ClipFor(const std::string& name) {
 
 bool SdlAudio::Playing(const Clip& clip) const {
   for (int c = 0; c < kChannels; ++c)
-    if (owners_[static_cast<size_t>(c)].clip == &clip && Mix_Playing(c)) return true;
+    if (owners_[static_cast<size_t>(c)].clip == &clip && Mix().Playing(c)) return true;
   return false;
 }
 
@@ -106,7 +107,7 @@ void SdlAudio::FitTunes(size_t coming) {
     Clip& gone = oldest->second;
     for (Owner& o : owners_)
       if (o.clip == &gone) o.clip = nullptr;
-    Mix_FreeChunk(gone.chunk);
+    Mix().FreeChunk(gone.chunk);
     tuneBytes_ -= gone.samples.size() * sizeof(int16_t);
     clips_.erase(oldest);
   }
@@ -119,7 +120,7 @@ const std::vector<int16_t>* SdlAudio::SamplesOf(std::string_view clip) const {
 
 bool SdlAudio::Owns(int channel, const AudioSource& source) const {
   const Owner& o = owners_[static_cast<size_t>(channel)];
-  return o.source == &source && o.object == source.object().id() && Mix_Playing(channel);
+  return o.source == &source && o.object == source.object().id() && Mix().Playing(channel);
 }
 
 void SdlAudio::Play(const AudioSource& source, bool oneShot, bool muted) {
@@ -129,9 +130,9 @@ void SdlAudio::Play(const AudioSource& source, bool oneShot, bool muted) {
   if (!clip || !clip->chunk) return;
   clip->lastPlayed = ++plays_;
   const bool loop = source.loop && !oneShot;
-  const int channel = Mix_PlayChannel(-1, clip->chunk, loop ? -1 : 0);
+  const int channel = Mix().PlayChannel(-1, clip->chunk, loop ? -1 : 0);
   if (channel < 0 || channel >= kChannels) return;  // every channel busy: this sound is lost
-  Mix_Volume(channel, static_cast<int>(std::clamp(source.volume, 0.f, 1.f) * MIX_MAX_VOLUME));
+  Mix().Volume(channel, static_cast<int>(std::clamp(source.volume, 0.f, 1.f) * MIX_MAX_VOLUME));
   owners_[static_cast<size_t>(channel)] = {&source, source.object().id(), clip};
 }
 
@@ -139,7 +140,7 @@ void SdlAudio::Stop(const AudioSource& source) {
   if (!open_) return;
   for (int c = 0; c < kChannels; ++c)
     if (Owns(c, source)) {
-      Mix_HaltChannel(c);
+      Mix().HaltChannel(c);
       owners_[static_cast<size_t>(c)] = {};
     }
 }
@@ -147,7 +148,7 @@ void SdlAudio::Stop(const AudioSource& source) {
 void SdlAudio::SetMuted(bool muted) {
   if (muted == muted_) return;
   muted_ = muted;
-  if (open_) Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+  if (open_) Mix().MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
 }
 
 int SdlAudio::PlayingChannels(const AudioSource& source) const {
@@ -158,7 +159,7 @@ int SdlAudio::PlayingChannels(const AudioSource& source) const {
 }
 
 int SdlAudio::ChannelsPlaying() const {
-  return open_ ? Mix_Playing(-1) : 0;
+  return open_ ? Mix().Playing(-1) : 0;
 }
 
 }  // namespace mikiri

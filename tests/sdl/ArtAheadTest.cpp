@@ -1,0 +1,239 @@
+// Art made ahead on worker threads: the same pictures as art made when first drawn, made
+// before they show, and never a frame that waits for a picture it can draw from another.
+// Texts that change every frame stay within their budget.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/sdl/Fonts.h"
+#include "platform/sdl/Rasteriser.h"
+#include "platform/sdl/Renderer.h"
+#include "platform/sdl/Screenshot.h"
+#include "sdl/SdlFixture.h"
+
+namespace mikiri {
+namespace {
+
+using test::SdlFixture;
+
+// A backdrop large enough to be made in bands, whose shapes and gradient cross the bands'
+// edges: a seam would show.
+constexpr const char* kBackdropSvg =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="1600" height="900" viewBox="0 0 1600 900">)svg"
+    R"svg(<defs><linearGradient id="sky" x1="0%" y1="0%" x2="0%" y2="100%">)svg"
+    R"svg(<stop offset="0" stop-color="#5fbdf0"/><stop offset="1" stop-color="#d6f1fc"/>)svg"
+    R"svg(</linearGradient></defs><rect width="1600" height="900" fill="url(#sky)"/>)svg"
+    R"svg(<circle cx="800" cy="450" r="330" fill="#e0a040"/>)svg"
+    R"svg(<path d="M0 700 Q400 180 800 640 T1600 520 V900 H0 Z" fill="#6cbf45"/></svg>)svg";
+
+// A software renderer drawing into a surface, as a window's draws, with its own workers.
+struct Canvas2 {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  std::unique_ptr<FrameRenderer> frame;
+  Canvas2(Game& game, unsigned workers)
+      : frame(std::make_unique<FrameRenderer>(renderer, game.log(), FontFor(game), workers)) {}
+  ~Canvas2() {
+    frame.reset();
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+  }
+  // Draws until nothing is being made (a few seconds at most), then once more.
+  void DrawSettled(Game& game) {
+    for (int i = 0; i < 3000; ++i) {
+      frame->Draw(game);
+      if (frame->stats().artPending == 0 && frame->stats().textsPending == 0) break;
+      SDL_Delay(1);
+    }
+    frame->Draw(game);
+  }
+  Picture::Pixel at(int x, int y) const {
+    const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(reinterpret_cast<const Uint32*>(row)[x], surface->format, &r, &g, &b, &a);
+    return {r, g, b, a};
+  }
+};
+
+struct ArtAhead : SdlFixture, ::testing::Test {
+  SpriteRenderer* backdrop = nullptr;
+  SceneObject* panel = nullptr;
+  ArtAhead() {
+    game.SetScreenSize({1280, 720});
+    AddCamera({0, 0, 0, 1});
+    WriteArt("test/backdrop", kBackdropSvg);
+    backdrop = &AddSprite("backdrop", "test/backdrop", {0, 0, 0});
+    backdrop->size = {160.f / 9, 10};  // the whole 16:9 view
+    SpriteRenderer& left = AddSprite("mirrored", "test/halves", {-3, 1, 0});
+    left.flipX = true;
+    left.sortingOrder = 1;
+    AddSprite("plain", "test/halves", {3, -1, 0}).sortingOrder = 1;
+    SceneObject& canvas = AddCanvas("Canvas");
+    auto& wide = AddUi(canvas, "Wide", {-300, 200}, {300, 300}).AddComponent<Image>();
+    wide.sprite = game.resources().LoadSprite("test/wide");
+    wide.preserveAspect = true;
+    panel = &AddUi(canvas, "Panel", {300, -200}, {240, 120});
+    panel->AddComponent<Image>().sprite = game.resources().LoadSprite("test/halves");
+    auto& words = AddUi(*panel, "Words", {0, 0}, {240, 60}).AddComponent<Text>();
+    words.text = "見切り！";
+    words.fontSize = 40;
+    words.outline = {0, 0, 0, 1};
+    panel->SetActive(false);
+  }
+};
+
+TEST_F(ArtAhead, WorkersDrawTheSamePictureOnceTheArtIsMade) {
+  panel->SetActive(true);
+  Picture whole;
+  std::string error;
+  ASSERT_TRUE(RenderFrame(game, whole, error)) << error;
+  panel->SetActive(false);
+
+  Canvas2 ahead(game, 3);
+  ahead.DrawSettled(game);
+  // The hidden panel's picture and text were made with the rest: showing it makes nothing
+  // new.
+  const auto before = ahead.frame->stats();
+  EXPECT_GE(before.textsAhead, 1u);
+  panel->SetActive(true);
+  ahead.frame->Draw(game);
+  const auto after = ahead.frame->stats();
+  EXPECT_EQ(after.artRasterised, before.artRasterised);
+  EXPECT_EQ(after.artWaited, before.artWaited);
+  EXPECT_EQ(after.textRendered, before.textRendered);
+
+  // Where an edge crosses the seam of two bands, its smoothing may round otherwise by a
+  // shade; nothing else differs.
+  int differing = 0, worst = 0;
+  for (int y = 0; y < 720; ++y)
+    for (int x = 0; x < 1280; ++x) {
+      const auto a = whole.at(x, y), b = ahead.at(x, y);
+      const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+      worst = std::max(worst, d);
+      if (d > 3) ++differing;
+    }
+  EXPECT_LE(differing, 20);
+  EXPECT_LE(worst, 24);
+}
+
+TEST_F(ArtAhead, ANewSizeDrawsFromAnotherWhileItsOwnIsMade) {
+  Canvas2 ahead(game, 2);
+  ahead.DrawSettled(game);
+  const auto settled = ahead.frame->stats();
+  backdrop->object().localScale = {1.5f, 1.5f, 1};  // a raster of another size is due
+  for (int i = 0; i < 5; ++i) ahead.frame->Draw(game);
+  // No frame waited: the old raster stood in (or the new one was already there).
+  EXPECT_EQ(ahead.frame->stats().artWaited, settled.artWaited);
+  ahead.DrawSettled(game);
+  EXPECT_EQ(ahead.frame->stats().artRasterised, settled.artRasterised + 1);
+}
+
+TEST_F(ArtAhead, WishedArtIsMadeBeforeItShows) {
+  Canvas2 ahead(game, 2);
+  ahead.DrawSettled(game);
+  const auto settled = ahead.frame->stats();
+  game.WishArt({game.resources().LoadSprite("test/white"), {-3, 3}});  // mirrored, 216 px
+  ahead.DrawSettled(game);
+  EXPECT_EQ(ahead.frame->stats().artRasterised, settled.artRasterised + 1);
+  SpriteRenderer& later = AddSprite("later", "test/white", {0, 0, 0});
+  later.size = {3, 3};
+  later.flipX = true;
+  later.sortingOrder = 2;
+  ahead.frame->Draw(game);
+  EXPECT_EQ(ahead.frame->stats().artRasterised, settled.artRasterised + 1);
+  EXPECT_EQ(ahead.frame->stats().artWaited, settled.artWaited);
+}
+
+// A word that pops (its size changing every frame) draws its last layout scaled until its
+// size holds, then is laid out once at that size.
+TEST_F(ArtAhead, TextChangingSizeDrawsItsLastLayoutScaledUntilTheSizeHolds) {
+  panel->SetActive(true);
+  Canvas2 ahead(game, 2);
+  ahead.DrawSettled(game);
+  auto& words = *panel->Find("Words")->GetComponent<Text>();
+  const auto settled = ahead.frame->stats();
+  for (int size = 41; size < 60; ++size) {
+    words.fontSize = size;
+    ahead.frame->Draw(game);
+  }
+  const auto popping = ahead.frame->stats();
+  EXPECT_EQ(popping.textRendered, settled.textRendered);
+  EXPECT_EQ(popping.textsScaled, settled.textsScaled + 19);
+  ahead.frame->Draw(game);  // the size held a frame
+  EXPECT_EQ(ahead.frame->stats().textRendered, settled.textRendered + 1);
+}
+
+TEST(Rasteriser, CutsOnlyAPictureDrawnAtItsOwnShapeIntoBands) {
+  auto svg = [](std::string s) { return std::make_shared<const std::string>(std::move(s)); };
+  Rasteriser::Request own{svg(kBackdropSvg), 1280, 720};
+  const auto bands = Rasteriser::Bands(own, 4);
+  ASSERT_EQ(bands.size(), 4u);
+  int rows = 0;
+  for (const auto& b : bands) {
+    EXPECT_EQ(b.w, 1280);
+    EXPECT_TRUE(b.crop);
+    rows += b.h;
+  }
+  EXPECT_EQ(rows, 720);
+  EXPECT_NE(bands[1].svg->find(R"svg(viewBox="0 225 1600 225")svg"), std::string::npos)
+      << *bands[1].svg;
+
+  struct Case {
+    const char* why;
+    Rasteriser::Request request;
+  };
+  const Case whole[] = {
+      {"stretched", {svg(kBackdropSvg), 1280, 500}},
+      {"kept in shape", {svg(kBackdropSvg), 1280, 720, true}},
+      {"no viewBox",
+       {svg(R"svg(<svg width="1600" height="900"><rect width="9" height="9"/></svg>)svg"), 1280,
+        720}},
+      {"a unit",
+       {svg(R"svg(<svg width="16cm" height="9cm" viewBox="0 0 16 9"></svg>)svg"), 1280, 720}},
+  };
+  for (const Case& c : whole) EXPECT_TRUE(Rasteriser::Bands(c.request, 4).empty()) << c.why;
+}
+
+// Texts that change every frame (a counter, a timer): their renders are let go as new ones
+// come, a few at a time, and what is kept stays within the budget.
+TEST(TextChurn, ChangingTextsStayWithinTheBudgetAndAreLetGoAsTheyCome) {
+  struct Fixture : SdlFixture {
+    Fixture() {
+      game.SetScreenSize({1280, 720});
+      AddCamera({0, 0, 0, 1});
+    }
+  } s;
+  SceneObject& canvas = s.AddCanvas("Canvas");
+  std::vector<Text*> texts;
+  for (int i = 0; i < 50; ++i) {
+    auto& t = s.AddUi(canvas, "T" + std::to_string(i), {-500.f + 20 * i, 0}, {400, 60})
+                  .AddComponent<Text>();
+    t.fontSize = 40;
+    texts.push_back(&t);
+  }
+  OffscreenRenderer offscreen(s.game);
+  std::string error;
+  uint64_t released = 0;
+  for (int frame = 0; frame < 400; ++frame) {
+    for (size_t i = 0; i < texts.size(); ++i)
+      texts[i]->text = std::to_string(frame * 1000 + static_cast<int>(i));
+    ASSERT_TRUE(offscreen.Draw(error)) << error;
+    const auto st = offscreen.frame()->stats();
+    // This frame's texts (far less than the budget here) may go past it; nothing older does.
+    EXPECT_LE(st.textBytes, 2 * FrameRenderer::kTextBudget);
+    // About what came in this frame (longer strings push out more of the shorter) and a
+    // few stale ones go in one frame.
+    EXPECT_LE(st.textReleased - released, 2 * texts.size() + FrameRenderer::kReleasesPerFrame);
+    released = st.textReleased;
+  }
+  const auto st = offscreen.frame()->stats();
+  EXPECT_EQ(st.textRendered, 400u * texts.size());
+  EXPECT_GT(st.textReleased, 300u * texts.size());
+}
+
+}  // namespace
+}  // namespace mikiri
