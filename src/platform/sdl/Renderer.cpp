@@ -1244,20 +1244,24 @@ SDL_Texture* FrameRenderer::OverPlain(const Art& art, Color tint, Color plain) {
 }
 
 SDL_Texture* FrameRenderer::Panel(const SDL_Color& c) {
-  const Uint32 key = Uint32(c.r) << 24 | Uint32(c.g) << 16 | Uint32(c.b) << 8 | Uint32(c.a);
+  // Opaque in the screen's format, see-through by the texture's own alpha: software drawing
+  // blends a whole picture by one alpha far faster than pixel by pixel.
+  const Uint32 key = Uint32(c.r) << 16 | Uint32(c.g) << 8 | Uint32(c.b);
+  SDL_Texture* t = nullptr;
   if (auto it = panels_.find(key); it != panels_.end()) {
     it->second.lastFrame = frame_;
-    return it->second.texture;
+    t = it->second.texture;
+  } else {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kPanelTile, kPanelTile, 32, opaqueFormat_);
+    if (!s) return nullptr;
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, 255));
+    t = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_FreeSurface(s);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    panels_[key] = {t, frame_};
   }
-  SDL_Surface* s =
-      SDL_CreateRGBSurfaceWithFormat(0, kPanelTile, kPanelTile, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!s) return nullptr;
-  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
-  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-  SDL_FreeSurface(s);
-  if (!t) return nullptr;
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  panels_[key] = {t, frame_};
+  SDL_SetTextureAlphaMod(t, c.a);
   return t;
 }
 
