@@ -414,7 +414,7 @@ void FrameRenderer::Draw(Game& game) {
   SDL_RenderSetClipRect(renderer_, nullptr);
   // Work for later frames in what is left of this one's time: finished pictures made
   // textures, hidden texts laid out.
-  const auto until = std::max(drawStart + kFrameTarget, Clock::now() + kLeastAhead);
+  const auto until = std::max(drawStart + spare_.frame, Clock::now() + spare_.least);
   CollectFinished(until);
   CollectTexts(until);
   Trim();
@@ -1026,7 +1026,8 @@ FrameRenderer::Art* FrameRenderer::ArtFor(Game& game, const Sprite& sprite, floa
   }
   if (!coming || need == Need::Later) return nullptr;
   // Another size of it stands in while this one is made; failing that, the frame waits.
-  if (ahead && !Rasteriser::Done(*coming->job)) {
+  // (A picture going into its texture is made: it only needs its last rows.)
+  if (ahead && coming->job && !Rasteriser::Done(*coming->job)) {
     if (Art* other = standIn()) return other;
     ++stats_.artWaited;
   }
@@ -1109,11 +1110,16 @@ FrameRenderer::Made FrameRenderer::Finish(const ArtKey& key, Art& art, Clock::ti
 
 void FrameRenderer::CollectFinished(Clock::time_point until) {
   // What the workers made since the last frame becomes textures here, for a short while a
-  // frame: the rest waits for the next frame, unless a frame needs it at once.
+  // frame (a band of rows at least): the rest waits for the next frame, unless a frame needs
+  // it at once.
   std::vector<std::pair<ArtKey, Art*>> still;
+  bool any = false;
   for (auto& [key, art] : pending_) {
     const bool due = art->staged || Rasteriser::Done(*art->job);
-    if (due && Clock::now() < until && Finish(key, *art, until) != Made::Later) continue;
+    if (due && (!any || Clock::now() < until)) {
+      any = true;
+      if (Finish(key, *art, until) != Made::Later) continue;
+    }
     still.emplace_back(std::move(key), art);
   }
   pending_ = std::move(still);
