@@ -1148,7 +1148,8 @@ void FrameRenderer::Put(const Art& art, Screen r, Color tint, double angle, bool
 SDL_Texture* FrameRenderer::Tinted(SDL_Texture* base, int w, int h, Color tint, bool opaque) {
   const SDL_Color c = ToSdl(tint);
   const bool plain = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
-  if (!software_ || plain) {
+  // A small picture (a particle's dot, a short word) tints as it copies at little cost.
+  if (!software_ || plain || w * h < kLeastTinted) {
     SDL_SetTextureColorMod(base, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(base, c.a);
     return base;

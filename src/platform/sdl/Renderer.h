@@ -114,6 +114,8 @@ class FrameRenderer {
   static constexpr int kPanelTile = 128;
   static constexpr int kMaxRaster = 4096;  // pixels across
   static constexpr int kMaxDot = 128;      // larger particles scale the largest dot
+  static constexpr int kLeastTinted =
+      64 * 64;  // pixels of the smallest picture given a tinted copy
 
  private:
   struct Art {
