@@ -132,6 +132,29 @@ TEST_F(ArtAhead, ANewSizeDrawsFromAnotherWhileItsOwnIsMade) {
   EXPECT_EQ(ahead.frame->stats().artRasterised, settled.artRasterised + 1);
 }
 
+// A large picture goes into its texture a band of rows a frame, given no spare time: one
+// shown halfway is finished at once and drawn whole.
+TEST_F(ArtAhead, APictureShownHalfwayIntoItsTextureIsFinishedAndDrawnWhole) {
+  backdrop->object().SetActive(false);
+  panel->GetComponent<Image>()->sprite = {};  // the one hidden picture is the backdrop
+  Canvas2 ahead(game, 2);
+  ahead.frame->SetSpareTime({});
+  ahead.frame->Draw(game);  // the backdrop is queued
+  SDL_Delay(500);           // and made
+  ahead.frame->Draw(game);  // its first rows go in
+  ASSERT_EQ(ahead.frame->stats().artPending, 1u) << "the backdrop went in whole";
+  backdrop->object().SetActive(true);
+  ahead.frame->Draw(game);
+  Picture whole;
+  std::string error;
+  ASSERT_TRUE(RenderFrame(game, whole, error)) << error;
+  for (const auto& [x, y] : {std::pair{10, 10}, {640, 200}, {1270, 700}}) {
+    const auto a = whole.at(x, y), b = ahead.at(x, y);
+    EXPECT_NEAR(a.r, b.r, 3) << x << "," << y;
+    EXPECT_NEAR(a.g, b.g, 3) << x << "," << y;
+  }
+}
+
 TEST_F(ArtAhead, WishedArtIsMadeBeforeItShows) {
   Canvas2 ahead(game, 2);
   ahead.DrawSettled(game);

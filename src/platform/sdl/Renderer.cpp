@@ -414,7 +414,7 @@ void FrameRenderer::Draw(Game& game) {
   SDL_RenderSetClipRect(renderer_, nullptr);
   // Work for later frames in what is left of this one's time: finished pictures made
   // textures, hidden texts laid out.
-  const auto until = std::max(drawStart + kFrameTarget, Clock::now() + kLeastAhead);
+  const auto until = std::max(drawStart + spare_.frame, Clock::now() + spare_.least);
   CollectFinished(until);
   CollectTexts(until);
   Trim();
@@ -1026,7 +1026,8 @@ FrameRenderer::Art* FrameRenderer::ArtFor(Game& game, const Sprite& sprite, floa
   }
   if (!coming || need == Need::Later) return nullptr;
   // Another size of it stands in while this one is made; failing that, the frame waits.
-  if (ahead && !Rasteriser::Done(*coming->job)) {
+  // (A picture going into its texture is made: it only needs its last rows.)
+  if (ahead && coming->job && !Rasteriser::Done(*coming->job)) {
     if (Art* other = standIn()) return other;
     ++stats_.artWaited;
   }
@@ -1109,11 +1110,16 @@ FrameRenderer::Made FrameRenderer::Finish(const ArtKey& key, Art& art, Clock::ti
 
 void FrameRenderer::CollectFinished(Clock::time_point until) {
   // What the workers made since the last frame becomes textures here, for a short while a
-  // frame: the rest waits for the next frame, unless a frame needs it at once.
+  // frame (a band of rows at least): the rest waits for the next frame, unless a frame needs
+  // it at once.
   std::vector<std::pair<ArtKey, Art*>> still;
+  bool any = false;
   for (auto& [key, art] : pending_) {
     const bool due = art->staged || Rasteriser::Done(*art->job);
-    if (due && Clock::now() < until && Finish(key, *art, until) != Made::Later) continue;
+    if (due && (!any || Clock::now() < until)) {
+      any = true;
+      if (Finish(key, *art, until) != Made::Later) continue;
+    }
     still.emplace_back(std::move(key), art);
   }
   pending_ = std::move(still);
@@ -1142,7 +1148,8 @@ void FrameRenderer::Put(const Art& art, Screen r, Color tint, double angle, bool
 SDL_Texture* FrameRenderer::Tinted(SDL_Texture* base, int w, int h, Color tint, bool opaque) {
   const SDL_Color c = ToSdl(tint);
   const bool plain = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
-  if (!software_ || plain) {
+  // A small picture (a particle's dot, a short word) tints as it copies at little cost.
+  if (!software_ || plain || w * h < kLeastTinted) {
     SDL_SetTextureColorMod(base, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(base, c.a);
     return base;
@@ -1244,20 +1251,24 @@ SDL_Texture* FrameRenderer::OverPlain(const Art& art, Color tint, Color plain) {
 }
 
 SDL_Texture* FrameRenderer::Panel(const SDL_Color& c) {
-  const Uint32 key = Uint32(c.r) << 24 | Uint32(c.g) << 16 | Uint32(c.b) << 8 | Uint32(c.a);
+  // Opaque in the screen's format, see-through by the texture's own alpha: software drawing
+  // blends a whole picture by one alpha far faster than pixel by pixel.
+  const Uint32 key = Uint32(c.r) << 16 | Uint32(c.g) << 8 | Uint32(c.b);
+  SDL_Texture* t = nullptr;
   if (auto it = panels_.find(key); it != panels_.end()) {
     it->second.lastFrame = frame_;
-    return it->second.texture;
+    t = it->second.texture;
+  } else {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kPanelTile, kPanelTile, 32, opaqueFormat_);
+    if (!s) return nullptr;
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, 255));
+    t = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_FreeSurface(s);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    panels_[key] = {t, frame_};
   }
-  SDL_Surface* s =
-      SDL_CreateRGBSurfaceWithFormat(0, kPanelTile, kPanelTile, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!s) return nullptr;
-  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
-  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-  SDL_FreeSurface(s);
-  if (!t) return nullptr;
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  panels_[key] = {t, frame_};
+  SDL_SetTextureAlphaMod(t, c.a);
   return t;
 }
 

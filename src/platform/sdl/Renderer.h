@@ -102,8 +102,11 @@ class FrameRenderer {
   static constexpr int kReleasesPerFrame = 16;
   // Work for later frames (pictures made into textures, hidden texts laid out) fills a frame
   // up to this much drawing time, and always takes a little.
-  static constexpr std::chrono::microseconds kFrameTarget{1500};
-  static constexpr std::chrono::microseconds kLeastAhead{100};
+  struct Spare {
+    std::chrono::microseconds frame{1500}, least{100};
+  };
+  // Benchmarks and tests may ask for other figures (zero: a band of rows a frame at most).
+  void SetSpareTime(Spare spare) { spare_ = spare; }
   // New text a frame lays out before the rest waits for the next frame (with workers; off
   // screen every text is laid out when it is drawn).
   static constexpr std::chrono::microseconds kTextPerFrame{1500};
@@ -111,6 +114,8 @@ class FrameRenderer {
   static constexpr int kPanelTile = 128;
   static constexpr int kMaxRaster = 4096;  // pixels across
   static constexpr int kMaxDot = 128;      // larger particles scale the largest dot
+  static constexpr int kLeastTinted =
+      64 * 64;  // pixels of the smallest picture given a tinted copy
 
  private:
   struct Art {
@@ -254,6 +259,7 @@ class FrameRenderer {
   uint64_t frame_ = 0;
   Stats stats_;
   uint32_t opaqueFormat_ = 0;  // pixel format opaque art is kept in
+  Spare spare_;
 
   std::unordered_map<std::string, std::string> files_;  // sprite path -> its file
   std::unordered_map<std::string, std::shared_ptr<const std::string>>
