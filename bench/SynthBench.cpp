@@ -31,9 +31,11 @@ void BM_MakeEveryClip(benchmark::State& state) {
 BENCHMARK(BM_MakeEveryClip)->Unit(benchmark::kMillisecond);
 
 // The first play of a clip on the sound device (SDL's dummy driver, 44.1 kHz stereo): the
-// synthesis and the samples laid out for the device. With no room for tunes kept, every play
-// of a tune makes it again; a sound's clip is made again by a device of its own.
-void BM_FirstPlay(benchmark::State& state, const char* clip, bool tune) {
+// synthesis and the samples laid out for the device. A sound is made in the play; a tune on
+// the device's own thread: "frame" times the play alone (what the game's frame pays),
+// "made" the play until the tune is made and started. With no room for tunes kept, every
+// play of a tune makes it again; a sound's clip is made again by a device of its own.
+void BM_FirstPlay(benchmark::State& state, const char* clip, bool tune, bool made) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   Log log;
   log.SetSink([](LogLevel, std::string_view) {});
@@ -52,9 +54,12 @@ void BM_FirstPlay(benchmark::State& state, const char* clip, bool tune) {
   for (auto _ : state) {
     if (tune) {
       audio.Play(source, false, false);
+      if (made) audio.Collect(true);
       state.PauseTiming();
+      audio.Collect(true);
       audio.Stop(source);
       audio.Play(other, false, false);  // lets the tune go
+      audio.Collect(true);
       audio.Stop(other);
       state.ResumeTiming();
     } else {
@@ -68,9 +73,16 @@ void BM_FirstPlay(benchmark::State& state, const char* clip, bool tune) {
     }
   }
 }
-BENCHMARK_CAPTURE(BM_FirstPlay, NBattle, "NBattle", true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FirstPlay, Ending, "Ending", true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FirstPlay, Thunder, "Thunder", false)->Unit(benchmark::kMillisecond);
+// The frame's share is tiny beside the paused work: a fixed count of iterations.
+BENCHMARK_CAPTURE(BM_FirstPlay, NBattle_frame, "NBattle", true, false)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200);
+BENCHMARK_CAPTURE(BM_FirstPlay, NBattle_made, "NBattle", true, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstPlay, Ending_frame, "Ending", true, false)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200);
+BENCHMARK_CAPTURE(BM_FirstPlay, Ending_made, "Ending", true, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstPlay, Thunder, "Thunder", false, false)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace mikiri

@@ -43,6 +43,7 @@ TEST(SdlAudio, SourcesPlayOverlapAndStopOnTheirOwn) {
   audio.Play(clash, true, false);
   audio.Play(clash, true, false);  // one-shots overlap
   audio.Play(odd, false, false);   // the default recipe
+  audio.Collect(true);             // the tune is made on a thread of its own
   EXPECT_EQ(audio.PlayingChannels(music), 1);
   EXPECT_EQ(audio.PlayingChannels(clash), 2);
   EXPECT_EQ(audio.PlayingChannels(odd), 1);
@@ -162,16 +163,19 @@ TEST(SdlAudio, TunesNotPlayingGoOnceTheTunesKeptPassTheBudget) {
 
   audio.Play(clash, true, false);
   audio.Play(a, false, false);
+  audio.Collect(true);
   ASSERT_NE(audio.SamplesOf("TuneA"), nullptr);
   EXPECT_EQ(audio.tuneBytes(), tune);
   const std::vector<int16_t> first = *audio.SamplesOf("TuneA");
 
   audio.Play(b, false, false);
+  audio.Collect(true);
   EXPECT_NE(audio.SamplesOf("TuneA"), nullptr) << "a tune still heard stays, over the budget";
   EXPECT_EQ(audio.tuneBytes(), 2 * tune);
 
   audio.Stop(a);
   audio.Play(c, false, false);
+  audio.Collect(true);
   EXPECT_EQ(audio.SamplesOf("TuneA"), nullptr) << "the tune no longer heard goes";
   EXPECT_NE(audio.SamplesOf("TuneB"), nullptr);
   EXPECT_EQ(audio.tuneBytes(), 2 * tune);
@@ -180,6 +184,7 @@ TEST(SdlAudio, TunesNotPlayingGoOnceTheTunesKeptPassTheBudget) {
   audio.Stop(b);
   audio.Stop(c);
   audio.Play(a, false, false);
+  audio.Collect(true);
   EXPECT_EQ(audio.clipsMade(), 5u) << "Clash, A, B, C, and A again";
   EXPECT_EQ(audio.SamplesOf("TuneB"), nullptr);
   EXPECT_EQ(audio.SamplesOf("TuneC"), nullptr);
@@ -188,6 +193,27 @@ TEST(SdlAudio, TunesNotPlayingGoOnceTheTunesKeptPassTheBudget) {
   EXPECT_EQ(*audio.SamplesOf("TuneA"), first) << "made again, sample for sample the same";
   EXPECT_EQ(audio.PlayingChannels(a), 1);
   EXPECT_NE(audio.SamplesOf("Clash"), nullptr) << "sounds are not the tunes' budget";
+}
+
+TEST(SdlAudio, ATunesFirstPlayStartsWhenItIsMadeUnlessStoppedBefore) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SdlFixture f;
+  SdlAudio audio(f.log, true, SmallBank());
+  ASSERT_TRUE(audio.isOpen());
+  AudioSource& a = Source(f, "A", "TuneA", true);
+  AudioSource& b = Source(f, "B", "TuneB", true);
+  AudioSource& again = Source(f, "Again", "TuneA", true);
+  audio.Play(a, false, false);
+  audio.Play(again, false, false);
+  audio.Play(b, false, false);
+  EXPECT_EQ(audio.ChannelsPlaying(), 0) << "nothing starts before its tune is made";
+  audio.Stop(b);
+  audio.Collect(true);
+  EXPECT_EQ(audio.PlayingChannels(a), 1);
+  EXPECT_EQ(audio.PlayingChannels(again), 1);
+  EXPECT_EQ(audio.PlayingChannels(b), 0) << "stopped while its tune was made";
+  EXPECT_EQ(audio.clipsMade(), 2u) << "TuneA once for both sources, and TuneB";
+  EXPECT_EQ(audio.ChannelsPlaying(), 2);
 }
 
 TEST(SdlAudio, ALoopEndsWithItsSourceAndASoundThatEndsByItselfPlaysOut) {
@@ -217,6 +243,7 @@ TEST(SdlAudio, ALoopEndsWithItsSourceAndASoundThatEndsByItselfPlaysOut) {
     steady.Play();
     f.game.Find("TuneA")->GetComponent<AudioSource>()->Play();
     f.game.Find("Gong")->GetComponent<AudioSource>()->PlayOneShot();
+    audio.Collect(true);
     ASSERT_EQ(audio.ChannelsPlaying(), 3);
 
     if (end == End::SceneChange) {
@@ -250,6 +277,7 @@ std::vector<int16_t> PlayedThroughTheDevice(const SoundBank& bank, const char* c
         audio.outChannels());
     AudioSource& s = Source(f, clip, clip);
     audio.Play(s, false, false);
+    audio.Collect(true);
     for (int i = 0; i < 300 && audio.PlayingChannels(s) > 0; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(audio.PlayingChannels(s), 0) << "still playing after 3 s";

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -41,6 +45,18 @@ std::string TimestampedName(const std::string& prefix) {
   char buf[64];
   std::strftime(buf, sizeof buf, "-%Y%m%d-%H%M%S.png", &local);
   return prefix + buf;
+}
+
+// The window's threads (the art's workers, the sound's) take their memory from one heap.
+// With a heap per thread (the C library's default) what one thread frees never serves
+// another: a raster made on a worker and freed by the frame stays as a hole in the worker's
+// heap, and a session of 40 battles grew to 137 MiB resident, against 106 MiB with one heap
+// (bench/memory.sh), for the same frame times. Set before those threads first allocate.
+void ShareOneHeap() {
+#ifdef __GLIBC__
+  static const int once = mallopt(M_ARENA_MAX, 1);
+  (void)once;
+#endif
 }
 
 }  // namespace
@@ -136,6 +152,7 @@ int NativeLoop::Window::Close() {
 }
 
 bool NativeLoop::Window::Open() {
+  ShareOneHeap();
   opened_ = Clock::now();
   status_ = 1;  // until the window is there
   if (!options_.frameStatsFile.empty() && !OpenFrameStats()) return false;
@@ -503,7 +520,10 @@ bool NativeLoop::Window::Frame() {
     if (playbackOver_ && options_.closeAtEnd) return false;
     if (frames_ % 15 == 0) ShowPlaybackStatus();
   }
-  if (audio_) audio_->SetMuted(options_.mute || game_.muted());
+  if (audio_) {
+    audio_->SetMuted(options_.mute || game_.muted());
+    audio_->Collect();  // the tunes made since, and the plays that waited for them
+  }
 
   if (!options_.screenshotFile.empty() && game_.time().step() - startStep_ >= screenshotSteps_) {
     std::string error;
@@ -588,6 +608,7 @@ int RunNative(Game& game, const NativeOptions& options) {
 }
 
 std::unique_ptr<AudioDevice> MakeNativeAudio(Log& log, bool mute, SoundBank sounds) {
+  ShareOneHeap();
   return std::make_unique<SdlAudio>(log, !mute, std::move(sounds));
 }
 

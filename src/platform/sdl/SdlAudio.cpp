@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 #include <utility>
 
 #include "platform/Log.h"
@@ -44,6 +45,14 @@ SdlAudio::SdlAudio(Log& log, bool open, SoundBank sounds, size_t tuneBudget)
 }
 
 SdlAudio::~SdlAudio() {
+  if (maker_.joinable()) {
+    {
+      std::lock_guard lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_all();
+    maker_.join();
+  }
   if (!open_) return;
   Mix().HaltChannel(-1);
   // The chunks point into our sample buffers: free them while the buffers still exist.
@@ -52,13 +61,10 @@ SdlAudio::~SdlAudio() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-SdlAudio::Clip& SdlAudio::Generate(const std::string& name, const std::vector<float>& mono,
-                                   bool tune) {
-  Clip& clip = clips_[name];
-  clip.tune = tune;
+std::vector<int16_t> SdlAudio::DeviceSamples(const std::vector<float>& mono) const {
   const auto channels = static_cast<size_t>(outChannels_);
-  clip.samples.resize(mono.size() * channels);
-  int16_t* out = clip.samples.data();
+  std::vector<int16_t> samples(mono.size() * channels);
+  int16_t* out = samples.data();
   for (const float m : mono) {
     // Rounded half away from zero, as std::lround does, without its call per sample (exact:
     // the float's value plus a half is exact in a double).
@@ -66,6 +72,13 @@ SdlAudio::Clip& SdlAudio::Generate(const std::string& name, const std::vector<fl
     const auto v = static_cast<int16_t>(x < 0 ? x - 0.5 : x + 0.5);
     for (size_t c = 0; c < channels; ++c) *out++ = v;
   }
+  return samples;
+}
+
+SdlAudio::Clip& SdlAudio::Keep(const std::string& name, std::vector<int16_t> samples, bool tune) {
+  Clip& clip = clips_[name];
+  clip.tune = tune;
+  clip.samples = std::move(samples);
   clip.chunk = Mix().QuickLoad_RAW(reinterpret_cast<Uint8*>(clip.samples.data()),
                                    static_cast<Uint32>(clip.samples.size() * sizeof(int16_t)));
   (tune ? tuneBytes_ : effectBytes_) += clip.samples.size() * sizeof(int16_t);
@@ -82,11 +95,90 @@ SdlAudio::Clip* SdlAudio::ClipFor(const std::string& name) {
   if (const Tune* tune = sounds_.TuneFor(name)) {
     // Room first, so that the tunes kept never pass the budget by the new one.
     FitTunes(BytesFor(TuneSamples(*tune, rate_)));
-    return &Generate(name, Render(*tune, rate_), true);
+    return &Keep(name, DeviceSamples(Render(*tune, rate_)), true);
   }
   const Recipe& recipe = sounds_.RecipeFor(name);
   if (recipe.clip.empty() && !name.empty()) return ClipFor(kDefaultClip);
-  return &Generate(name, Render(recipe, rate_), false);
+  return &Keep(name, DeviceSamples(Render(recipe, rate_)), false);
+}
+
+bool SdlAudio::MakeLater(const std::string& name, const Tune& tune) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  noMaker_ = true;  // a page without threads
+#endif
+  if (noMaker_) return false;
+  for (const auto& m : making_)
+    if (m->name == name) return true;
+  if (!maker_.joinable()) {
+    try {
+      maker_ = std::thread([this] { Work(); });
+    } catch (const std::system_error& e) {
+      log_.Info("sound: tunes made as they play ({})", e.what());
+      noMaker_ = true;
+      return false;
+    }
+  }
+  auto job = std::make_shared<Making>();
+  job->name = name;
+  job->tune = tune;
+  job->bytes = BytesFor(TuneSamples(tune, rate_));
+  FitTunes(job->bytes);
+  comingBytes_ += job->bytes;
+  making_.push_back(job);
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(job));
+  }
+  wake_.notify_one();
+  return true;
+}
+
+void SdlAudio::Work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return quit_ || !queue_.empty(); });
+    if (quit_) return;
+    std::shared_ptr<Making> job = std::move(queue_.front());
+    queue_.pop_front();
+    lock.unlock();
+    std::vector<int16_t> samples = DeviceSamples(Render(job->tune, rate_));
+    lock.lock();
+    job->samples = std::move(samples);
+    job->done = true;
+    done_.notify_all();
+  }
+}
+
+void SdlAudio::Collect(bool wait) {
+  if (making_.empty()) return;
+  std::vector<std::shared_ptr<Making>> ready;
+  {
+    std::unique_lock lock(mutex_);
+    if (wait)
+      done_.wait(lock, [this] {
+        return std::all_of(making_.begin(), making_.end(), [](const auto& m) { return m->done; });
+      });
+    for (auto it = making_.begin(); it != making_.end();) {
+      if ((*it)->done) {
+        ready.push_back(std::move(*it));
+        it = making_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (const auto& job : ready) {
+    comingBytes_ -= job->bytes;
+    Clip& clip = Keep(job->name, std::move(job->samples), true);
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+      if (it->clip == job->name) {
+        Start(clip, it->source, it->object, it->loop, it->volume);
+        it = waiting_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
 }
 
 bool SdlAudio::Playing(const Clip& clip) const {
@@ -96,7 +188,7 @@ bool SdlAudio::Playing(const Clip& clip) const {
 }
 
 void SdlAudio::FitTunes(size_t coming) {
-  while (tuneBytes_ + coming > tuneBudget_) {
+  while (tuneBytes_ + comingBytes_ + coming > tuneBudget_) {
     auto oldest = clips_.end();
     for (auto it = clips_.begin(); it != clips_.end(); ++it) {
       const Clip& c = it->second;
@@ -123,21 +215,35 @@ bool SdlAudio::Owns(int channel, const AudioSource& source) const {
   return o.source == &source && o.object == source.object().id() && Mix().Playing(channel);
 }
 
+void SdlAudio::Start(Clip& clip, const AudioSource* source, uint64_t object, bool loop,
+                     int volume) {
+  if (!clip.chunk) return;
+  clip.lastPlayed = ++plays_;
+  const int channel = Mix().PlayChannel(-1, clip.chunk, loop ? -1 : 0);
+  if (channel < 0 || channel >= kChannels) return;  // every channel busy: this sound is lost
+  Mix().Volume(channel, volume);
+  owners_[static_cast<size_t>(channel)] = {source, object, &clip};
+}
+
 void SdlAudio::Play(const AudioSource& source, bool oneShot, bool muted) {
   if (muted) SetMuted(true);
   if (!open_) return;
-  Clip* clip = ClipFor(source.clip);
-  if (!clip || !clip->chunk) return;
-  clip->lastPlayed = ++plays_;
+  Collect();
   const bool loop = source.loop && !oneShot;
-  const int channel = Mix().PlayChannel(-1, clip->chunk, loop ? -1 : 0);
-  if (channel < 0 || channel >= kChannels) return;  // every channel busy: this sound is lost
-  Mix().Volume(channel, static_cast<int>(std::clamp(source.volume, 0.f, 1.f) * MIX_MAX_VOLUME));
-  owners_[static_cast<size_t>(channel)] = {&source, source.object().id(), clip};
+  const int volume = static_cast<int>(std::clamp(source.volume, 0.f, 1.f) * MIX_MAX_VOLUME);
+  if (!clips_.count(source.clip))
+    if (const Tune* tune = sounds_.TuneFor(source.clip); tune && MakeLater(source.clip, *tune)) {
+      waiting_.push_back({&source, source.object().id(), source.clip, loop, volume});
+      return;
+    }
+  if (Clip* clip = ClipFor(source.clip)) Start(*clip, &source, source.object().id(), loop, volume);
 }
 
 void SdlAudio::Stop(const AudioSource& source) {
   if (!open_) return;
+  std::erase_if(waiting_, [&](const Waiting& w) {
+    return w.source == &source && w.object == source.object().id();
+  });
   for (int c = 0; c < kChannels; ++c)
     if (Owns(c, source)) {
       Mix().HaltChannel(c);

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/Audio.h"
@@ -18,13 +23,17 @@ class Log;
 
 // Plays the game's sound sources through SDL2_mixer. A clip is synthesised (see Synth.h) the
 // first time something plays it and kept for whatever plays it next: one copy per clip
-// name, and every name without a recipe shares the bank's blip. Tunes are long (one loop
-// is seconds of two voices): before a tune is made, those not playing go, the least
-// recently played first, until the new one fits the budget with the rest; a tune asked
-// for again is made again, sample for sample the same. With no sound device, or made
-// silent, it plays nothing and never fails.
+// name, and every name without a recipe shares the bank's blip. A sound (a fraction of a
+// second) is made at once; a tune (seconds of two voices, a few milliseconds to make) on a
+// thread of its own, and its first play starts when it is ready (Collect), a few
+// milliseconds late, which the mixer's own 23 ms buffer hides, rather than holding up a
+// frame. Before a tune is made, those not playing go, the least recently played first,
+// until the new one fits the budget with the rest; a tune asked for again is made again,
+// sample for sample the same. With no sound device, or made silent, it plays nothing and
+// never fails.
 //
-// The mixer's thread only mixes the chunks handed to it here; it never sees the game.
+// The mixer's thread only mixes the chunks handed to it here; it never sees the game. The
+// tune maker's only sees the tune it makes.
 class SdlAudio : public AudioDevice {
  public:
   static constexpr int kChannels = 32;
@@ -40,6 +49,10 @@ class SdlAudio : public AudioDevice {
 
   void Play(const AudioSource& source, bool oneShot, bool muted) override;
   void Stop(const AudioSource& source) override;
+  // Hands the tunes made since the last call to the mixer and starts the plays that waited
+  // for them (the window calls it every frame). With `wait`, first waits for every tune
+  // being made (tests, measurements).
+  void Collect(bool wait = false);
 
   // Silences everything (the listener hidden, or --mute) without stopping what plays.
   void SetMuted(bool muted);
@@ -74,12 +87,34 @@ class SdlAudio : public AudioDevice {
     uint64_t object = 0;
     const Clip* clip = nullptr;
   };
+  // A play of a tune still being made.
+  struct Waiting {
+    const AudioSource* source = nullptr;
+    uint64_t object = 0;
+    std::string clip;
+    bool loop = false;
+    int volume = 0;
+  };
+  // A tune on the maker's thread; `samples` and `done` are under the lock.
+  struct Making {
+    std::string name;
+    Tune tune;
+    size_t bytes = 0;
+    std::vector<int16_t> samples;
+    bool done = false;
+  };
 
-  Clip& Generate(const std::string& name, const std::vector<float>& mono, bool tune);
+  Clip& Keep(const std::string& name, std::vector<int16_t> samples, bool tune);
+  std::vector<int16_t> DeviceSamples(const std::vector<float>& mono) const;
   size_t BytesFor(size_t monoSamples) const;
   Clip* ClipFor(const std::string& name);
-  // Lets go of the tunes not playing, least recently played first, until the tunes kept
-  // and `coming` more bytes fit the budget.
+  // Puts a tune on the maker's thread; false when there is no such thread (a page without
+  // threads), and the tune is made where it is asked for.
+  bool MakeLater(const std::string& name, const Tune& tune);
+  void Work();
+  void Start(Clip& clip, const AudioSource* source, uint64_t object, bool loop, int volume);
+  // Lets go of the tunes not playing, least recently played first, until the tunes kept,
+  // those being made and `coming` more bytes fit the budget.
   void FitTunes(size_t coming);
   bool Playing(const Clip& clip) const;
   bool Owns(int channel, const AudioSource& source) const;
@@ -97,6 +132,18 @@ class SdlAudio : public AudioDevice {
   uint64_t plays_ = 0;
   size_t effectBytes_ = 0;
   size_t tuneBytes_ = 0;
+  // The tune maker. The game's thread alone touches `making_`, `waiting_` and
+  // `comingBytes_`; the two threads share the rest under `mutex_`.
+  std::vector<std::shared_ptr<Making>> making_;
+  std::vector<Waiting> waiting_;
+  size_t comingBytes_ = 0;
+  bool noMaker_ = false;  // the thread could not be started: tunes are made in place
+  std::mutex mutex_;
+  std::condition_variable wake_;  // a tune to make, or the end
+  std::condition_variable done_;  // a tune made
+  std::deque<std::shared_ptr<Making>> queue_;
+  bool quit_ = false;
+  std::thread maker_;
 };
 
 }  // namespace mikiri
