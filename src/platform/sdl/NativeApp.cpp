@@ -154,6 +154,14 @@ int NativeLoop::Window::Close() {
 bool NativeLoop::Window::Open() {
   ShareOneHeap();
   opened_ = Clock::now();
+#ifdef __GLIBC__
+  // Pictures are made on several threads and come and go by the megabyte: glibc would give
+  // each thread its own heap and keep what they free. Large blocks are mapped and returned
+  // at once instead, and the threads share two heaps.
+  mallopt(M_ARENA_MAX, 2);
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 256 * 1024);
+#endif
   status_ = 1;  // until the window is there
   if (!options_.frameStatsFile.empty() && !OpenFrameStats()) return false;
   if (options_.softwareRenderer) {
