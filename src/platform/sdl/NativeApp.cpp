@@ -47,18 +47,6 @@ std::string TimestampedName(const std::string& prefix) {
   return prefix + buf;
 }
 
-// The window's threads (the art's workers, the sound's) take their memory from one heap.
-// With a heap per thread (the C library's default) what one thread frees never serves
-// another: a raster made on a worker and freed by the frame stays as a hole in the worker's
-// heap, and a session of 40 battles grew to 137 MiB resident, against 106 MiB with one heap
-// (bench/memory.sh), for the same frame times. Set before those threads first allocate.
-void ShareOneHeap() {
-#ifdef __GLIBC__
-  static const int once = mallopt(M_ARENA_MAX, 1);
-  (void)once;
-#endif
-}
-
 }  // namespace
 
 // The window, its renderer and the loop's clock; NativeLoop's parts run on it.
@@ -152,7 +140,6 @@ int NativeLoop::Window::Close() {
 }
 
 bool NativeLoop::Window::Open() {
-  ShareOneHeap();
   opened_ = Clock::now();
 #ifdef __GLIBC__
   // Pictures are made on several threads and come and go by the megabyte: glibc would give
@@ -616,7 +603,6 @@ int RunNative(Game& game, const NativeOptions& options) {
 }
 
 std::unique_ptr<AudioDevice> MakeNativeAudio(Log& log, bool mute, SoundBank sounds) {
-  ShareOneHeap();
   return std::make_unique<SdlAudio>(log, !mute, std::move(sounds));
 }
 
