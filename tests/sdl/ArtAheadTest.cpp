@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/Rasteriser.h"
@@ -138,7 +140,7 @@ TEST_F(ArtAhead, APictureShownHalfwayIntoItsTextureIsFinishedAndDrawnWhole) {
   backdrop->object().SetActive(false);
   panel->GetComponent<Image>()->sprite = {};  // the one hidden picture is the backdrop
   Canvas2 ahead(game, 2);
-  ahead.frame->SetSpareTime({});
+  ahead.frame->SetSpareTime({std::chrono::microseconds{0}, std::chrono::microseconds{0}});
   ahead.frame->Draw(game);  // the backdrop is queued
   SDL_Delay(500);           // and made
   ahead.frame->Draw(game);  // its first rows go in
@@ -171,6 +173,31 @@ TEST_F(ArtAhead, WishedArtIsMadeBeforeItShows) {
   EXPECT_EQ(ahead.frame->stats().artWaited, settled.artWaited);
 }
 
+// Hidden art is made ahead, the smallest first, up to its budget: of three hidden
+// backdrops (the map's other areas) one is made ahead, the others when they show.
+TEST_F(ArtAhead, HiddenArtIsMadeAheadOnlyWithinItsBudget) {
+  SceneObject& areas = game.CreateObject("Areas");
+  for (int i = 0; i < 3; ++i) {
+    WriteArt("test/area" + std::to_string(i), kBackdropSvg);
+    SpriteRenderer& area =
+        AddSprite("area" + std::to_string(i), "test/area" + std::to_string(i), {0, 0, 0});
+    area.size = {160.f / 9, 10};
+    area.object().SetParent(&areas);
+  }
+  areas.SetActive(false);
+  Canvas2 ahead(game, 2);
+  ahead.DrawSettled(game);
+  const auto settled = ahead.frame->stats();
+  const size_t backdrop = 1280 * 720 * 4;
+  static_assert(1280 * 720 * 4 <= FrameRenderer::kAheadBudget &&
+                2 * 1280 * 720 * 4 > FrameRenderer::kAheadBudget);
+  EXPECT_LT(settled.artBytes, 3 * backdrop) << "the shown backdrop and one area at most";
+  EXPECT_GE(settled.artBytes, 2 * backdrop) << "one area made ahead";
+  areas.SetActive(true);
+  ahead.DrawSettled(game);
+  EXPECT_EQ(ahead.frame->stats().artRasterised, settled.artRasterised + 2);
+}
+
 // A word that pops (its size changing every frame) draws its last layout scaled until its
 // size holds, then is laid out once at that size.
 TEST_F(ArtAhead, TextChangingSizeDrawsItsLastLayoutScaledUntilTheSizeHolds) {
@@ -188,6 +215,29 @@ TEST_F(ArtAhead, TextChangingSizeDrawsItsLastLayoutScaledUntilTheSizeHolds) {
   EXPECT_EQ(popping.textsScaled, settled.textsScaled + 19);
   ahead.frame->Draw(game);  // the size held a frame
   EXPECT_EQ(ahead.frame->stats().textRendered, settled.textRendered + 1);
+}
+
+// Workers begin no picture past what they may hold untaken, and a picture larger than that
+// (its bands following its first) is still made whole.
+TEST(Rasteriser, WorkersHoldNoMoreThanTheirShareUntilPicturesAreTaken) {
+  const auto svg = std::make_shared<const std::string>(kBackdropSvg);
+  Rasteriser r(3);
+  std::vector<Rasteriser::JobPtr> jobs;
+  const size_t picture = 640 * 360 * 4;  // under a quarter of the share, made whole
+  for (int i = 0; i < 24; ++i) jobs.push_back(r.Submit({svg, 640, 360}));
+  const size_t share = Rasteriser::kHeldBytes / picture * picture;
+  for (int i = 0; i < 2000 && r.held() < share; ++i) SDL_Delay(1);
+  SDL_Delay(50);  // time to begin more, were they allowed
+  EXPECT_EQ(r.held(), share);
+  EXPECT_FALSE(Rasteriser::Done(*jobs.back())) << "made before anything was taken";
+  // Twice the share across, in bands: its first band waits for the rest to be taken.
+  jobs.push_back(r.Submit({svg, 1920, 1080}));
+  for (auto& job : jobs) {
+    Rasteriser::Raster made = Rasteriser::Take(*job);
+    ASSERT_FALSE(made.parts.empty()) << made.error;
+    for (SDL_Surface* part : made.parts) SDL_FreeSurface(part);
+  }
+  EXPECT_EQ(r.held(), 0u);
 }
 
 TEST(Rasteriser, CutsOnlyAPictureDrawnAtItsOwnShapeIntoBands) {

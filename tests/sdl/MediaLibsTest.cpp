@@ -112,7 +112,7 @@ TEST_F(MediaLibs, OneThatCannotBeOpenedOrLacksAFunctionFailsEveryCallWithTheReas
   EXPECT_EQ(Ttf().FontFaceFamilyName(nullptr), nullptr);
   EXPECT_EQ(Ttf().GlyphIsProvided32(nullptr, 0x3042), 0);
   Ttf().SetFontStyle(nullptr, 0);
-  Ttf().SetFontOutline(nullptr, 1);
+  EXPECT_EQ(Ttf().SetFontSize(nullptr, 12), -1);
   Ttf().SetFontHinting(nullptr, 0);
   Ttf().CloseFont(nullptr);
   Ttf().Quit();

@@ -94,7 +94,7 @@ TtfFunctions MissingTtf() {
   };
   t.CloseFont = [](TTF_Font*) {};
   t.SetFontStyle = [](TTF_Font*, int) {};
-  t.SetFontOutline = [](TTF_Font*, int) {};
+  t.SetFontSize = [](TTF_Font*, int) { return -1; };
   t.SetFontHinting = [](TTF_Font*, int) {};
   t.FontLineSkip = [](const TTF_Font*) { return 0; };
   t.FontFaceFamilyName = [](const TTF_Font*) -> const char* { return nullptr; };

@@ -37,7 +37,7 @@
   X(OpenFontIndex, TTF_OpenFontIndex)           \
   X(CloseFont, TTF_CloseFont)                   \
   X(SetFontStyle, TTF_SetFontStyle)             \
-  X(SetFontOutline, TTF_SetFontOutline)         \
+  X(SetFontSize, TTF_SetFontSize)               \
   X(SetFontHinting, TTF_SetFontHinting)         \
   X(FontLineSkip, TTF_FontLineSkip)             \
   X(FontFaceFamilyName, TTF_FontFaceFamilyName) \

@@ -146,7 +146,7 @@ bool NativeLoop::Window::Open() {
   // each thread its own heap and keep what they free. Large blocks are mapped and returned
   // at once instead, and the threads share two heaps.
   mallopt(M_ARENA_MAX, 2);
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024);
   mallopt(M_TRIM_THRESHOLD, 256 * 1024);
 #endif
   status_ = 1;  // until the window is there

@@ -95,8 +95,8 @@ int RunNative(Game& game, const NativeOptions& options);
 
 // The native sound device (SDL2_mixer, each clip of the bank synthesised as it first
 // plays), for a game that should sound from its very first scene: hand it to the game's
-// services before the scene loads. `mute` never opens the device. Silent, never failing, when there is no
-// device. The window makes one from the game's asset tree when the game has none.
+// services before the scene loads. `mute` never opens the device. Silent, never failing, when there
+// is no device. The window makes one from the game's asset tree when the game has none.
 std::unique_ptr<AudioDevice> MakeNativeAudio(Log& log, bool mute, SoundBank sounds);
 
 }  // namespace mikiri

@@ -24,7 +24,18 @@ class Rasteriser::Job {
     state_ = State::Running;  // only its bands are queued
   }
   ~Job() {
-    if (result_.surface) SDL_FreeSurface(result_.surface);
+    for (SDL_Surface* s : result_.parts) SDL_FreeSurface(s);
+    if (held_) gate_->Let(held_);
+  }
+
+  // Its share of what the workers may hold: its pixels; a large picture's in its first band,
+  // which its other bands follow whatever is held (they never wait on each other).
+  size_t bytes() const { return share_; }
+  void SetShare(size_t bytes) { share_ = bytes; }
+  // A worker begins it: its pixels count as held until they are taken.
+  void Hold(std::shared_ptr<Gate> gate, size_t bytes) {
+    gate_ = std::move(gate);
+    held_ = bytes;
   }
 
   // True for the one caller that gets to make the picture.
@@ -46,47 +57,56 @@ class Rasteriser::Job {
     return true;
   }
   Raster Take() {
-    if (!bands_.empty()) return Stitch();
+    if (!bands_.empty()) return Gather();
     if (Claim()) Run();
     std::unique_lock lock(mutex_);
     done_.wait(lock, [this] { return state_ == State::Done; });
-    return std::exchange(result_, {});
+    Raster out = std::exchange(result_, {});
+    if (held_) gate_->Let(std::exchange(held_, 0));
+    return out;
   }
 
  private:
-  Raster Stitch() {
-    std::vector<Raster> parts;
-    bool opaque = true;
+  // The bands, top to bottom, in the picture's format: the screen's when every band is
+  // opaque (each was made so), else ARGB8888.
+  Raster Gather() {
+    Raster out;
+    out.opaque = true;
     for (const JobPtr& b : bands_) {
-      parts.push_back(b->Take());
-      if (!parts.back().surface) return std::move(parts.back());
-      opaque = opaque && parts.back().opaque;
+      Raster part = b->Take();
+      if (part.parts.empty()) {
+        for (SDL_Surface* s : out.parts) SDL_FreeSurface(s);
+        return part;
+      }
+      out.opaque = out.opaque && part.opaque;
+      out.parts.insert(out.parts.end(), part.parts.begin(), part.parts.end());
     }
     bands_.clear();
-    Raster out;
-    out.opaque = opaque;
-    // Opaque bands were made in the screen's format (each as the rasteriser's was then).
     const Uint32 own =
         request_.opaqueFormat != 0 ? request_.opaqueFormat : owner_.opaqueFormat_.load();
-    const Uint32 format = opaque ? own : Uint32{SDL_PIXELFORMAT_ARGB8888};
-    out.surface = SDL_CreateRGBSurfaceWithFormat(0, request_.w, request_.h, 32, format);
-    int y = 0;
-    for (Raster& part : parts) {
-      if (out.surface) {
-        SDL_SetSurfaceBlendMode(part.surface, SDL_BLENDMODE_NONE);
-        SDL_Rect at{0, y, part.surface->w, part.surface->h};
-        SDL_BlitSurface(part.surface, nullptr, out.surface, &at);
+    const Uint32 format = out.opaque ? own : Uint32{SDL_PIXELFORMAT_ARGB8888};
+    for (SDL_Surface*& s : out.parts) {
+      if (s->format->format == format) continue;
+      SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, format, 0);
+      SDL_FreeSurface(s);
+      s = converted;
+      if (!s) {
+        out.error = SDL_GetError();
+        std::erase(out.parts, nullptr);
+        for (SDL_Surface* p : out.parts) SDL_FreeSurface(p);
+        out.parts.clear();
+        return out;
       }
-      y += part.surface->h;
-      SDL_FreeSurface(part.surface);
     }
-    if (!out.surface) out.error = SDL_GetError();
     return out;
   }
 
   enum class State { Queued, Running, Done };
   const Rasteriser& owner_;
+  std::shared_ptr<Gate> gate_;  // with held_: the bytes this job holds of the workers' share
+  size_t held_ = 0;
   const Request request_;
+  size_t share_ = static_cast<size_t>(request_.w) * static_cast<size_t>(request_.h) * 4;
   std::vector<JobPtr> bands_;
   std::atomic<State> state_{State::Queued};
   std::mutex mutex_;
@@ -99,13 +119,27 @@ Rasteriser::Rasteriser(unsigned workers) : opaqueFormat_(SDL_PIXELFORMAT_ARGB888
 }
 
 Rasteriser::~Rasteriser() {
+  std::deque<JobPtr> dropped;
   {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-    queue_.clear();
+    std::lock_guard lock(gate_->mutex);
+    gate_->stopping = true;
+    dropped.swap(gate_->queue);
   }
-  wake_.notify_all();
+  gate_->wake.notify_all();
   for (std::thread& t : threads_) t.join();
+}
+
+void Rasteriser::Gate::Let(size_t bytes) {
+  {
+    std::lock_guard lock(mutex);
+    held -= bytes;
+  }
+  wake.notify_all();
+}
+
+size_t Rasteriser::held() const {
+  std::lock_guard lock(gate_->mutex);
+  return gate_->held;
 }
 
 unsigned Rasteriser::WorkersFor(unsigned cores) {
@@ -121,16 +155,23 @@ Rasteriser::JobPtr Rasteriser::Submit(Request request) {
   if (!threads_.empty() && request.w * request.h >= kBandPixels) {
     std::vector<Request> bands = Bands(request, static_cast<int>(std::min(4u, workers() + 1)));
     if (!bands.empty()) {
+      const size_t bytes = static_cast<size_t>(request.w) * static_cast<size_t>(request.h) * 4;
       std::vector<JobPtr> jobs;
-      for (Request& b : bands) jobs.push_back(Submit(std::move(b)));
+      std::lock_guard lock(gate_->mutex);  // queued together, the first band first
+      for (Request& b : bands) {
+        jobs.push_back(std::make_shared<Job>(*this, std::move(b)));
+        jobs.back()->SetShare(jobs.size() == 1 ? bytes : 0);
+        gate_->queue.push_back(jobs.back());
+      }
+      gate_->wake.notify_all();
       return std::make_shared<Job>(*this, std::move(request), std::move(jobs));
     }
   }
   auto job = std::make_shared<Job>(*this, std::move(request));
   if (!threads_.empty()) {
-    std::lock_guard lock(mutex_);
-    queue_.push_back(job);
-    wake_.notify_one();
+    std::lock_guard lock(gate_->mutex);
+    gate_->queue.push_back(job);
+    gate_->wake.notify_one();
   }
   return job;
 }
@@ -147,14 +188,22 @@ void Rasteriser::Work() {
   while (true) {
     JobPtr job;
     {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-      if (stopping_) return;
-      job = std::move(queue_.front());
-      queue_.pop_front();
+      Gate& g = *gate_;
+      std::unique_lock lock(g.mutex);
+      g.wake.wait(lock, [&] {
+        return g.stopping || (!g.queue.empty() &&
+                              (g.held == 0 || g.held + g.queue.front()->bytes() <= kHeldBytes ||
+                               g.queue.front()->bytes() == 0));
+      });
+      if (g.stopping) return;
+      job = std::move(g.queue.front());
+      g.queue.pop_front();
+      // A frame may have taken it over already.
+      if (!job->Claim()) continue;
+      g.held += job->bytes();
+      job->Hold(gate_, job->bytes());
     }
-    // A frame may have taken it over already.
-    if (job->Claim()) job->Run();
+    job->Run();
   }
 }
 
@@ -186,14 +235,10 @@ Rasteriser::Raster Rasteriser::Make(Request request) const {
       surface = rasterise(0, rh);
     }
   }
-  if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(surface);
-    surface = converted;
-  }
+  // Cut and stretched in the format it came in; made the picture's own format once, last.
   if (surface && request.crop && surface->w >= rw && surface->h >= rh &&
       (surface->w != rw || surface->h != rh)) {
-    SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, rw, rh, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, rw, rh, 32, surface->format->format);
     if (exact) {
       SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
       SDL_Rect part{0, 0, rw, rh};
@@ -203,7 +248,7 @@ Rasteriser::Raster Rasteriser::Make(Request request) const {
     surface = exact;
   }
   if (surface && !request.keepShape && (surface->w != rw || surface->h != rh)) {
-    SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, rw, rh, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, rw, rh, 32, surface->format->format);
     if (exact && SDL_SoftStretchLinear(surface, nullptr, exact, nullptr) != 0) {
       SDL_FreeSurface(exact);
       exact = nullptr;
@@ -227,13 +272,18 @@ Rasteriser::Raster Rasteriser::Make(Request request) const {
       out.opaque = ((row[x] & surface->format->Amask) >> surface->format->Ashift) >= 250;
   }
   SDL_UnlockSurface(surface);
-  if (out.opaque && request.opaqueFormat != 0 && request.opaqueFormat != SDL_PIXELFORMAT_ARGB8888) {
-    if (SDL_Surface* own = SDL_ConvertSurfaceFormat(surface, request.opaqueFormat, 0)) {
-      SDL_FreeSurface(surface);
-      surface = own;
+  const Uint32 format = out.opaque && request.opaqueFormat != 0 ? request.opaqueFormat
+                                                                : Uint32{SDL_PIXELFORMAT_ARGB8888};
+  if (surface->format->format != format) {
+    SDL_Surface* own = SDL_ConvertSurfaceFormat(surface, format, 0);
+    SDL_FreeSurface(surface);
+    if (!own) {
+      out.error = SDL_GetError();
+      return out;
     }
+    surface = own;
   }
-  out.surface = surface;
+  out.parts.push_back(surface);
   return out;
 }
 

@@ -34,8 +34,11 @@ class Rasteriser {
     bool crop = false;  // a band: cut to w×h rather than stretched to it
   };
   struct Raster {
-    SDL_Surface* surface = nullptr;  // null when the art would not rasterise; see error
-    bool opaque = false;             // every pixel (nearly) opaque
+    // The picture's rows from the top: one surface, or the bands of a picture made in bands
+    // (of one width and one pixel format), so that it goes into its texture without a whole
+    // copy of it on the side. Empty when the art would not rasterise; see error.
+    std::vector<SDL_Surface*> parts;
+    bool opaque = false;  // every pixel (nearly) opaque
     std::string error;
   };
 
@@ -50,7 +53,7 @@ class Rasteriser {
 
   JobPtr Submit(Request request);
   static bool Done(const Job& job);
-  // The job's picture, once: the surface is the caller's to free.
+  // The job's picture, once: its surfaces are the caller's to free.
   static Raster Take(Job& job);
 
   unsigned workers() const { return static_cast<unsigned>(threads_.size()); }
@@ -67,14 +70,25 @@ class Rasteriser {
   // SVG without a plain viewBox, a shape kept or stretched).
   static std::vector<Request> Bands(const Request& request, int bands);
   static constexpr int kBandPixels = 256 * 1024;  // smaller pictures are made whole
+  // Workers begin no picture while the pictures begun and not yet taken hold this many
+  // bytes of pixels (unless none is held): a scene that asks for thirty pictures at once
+  // does not have them all made before the frames can take them in.
+  static constexpr size_t kHeldBytes = 4u << 20;
+  size_t held() const;  // bytes of pixels begun and not yet taken
 
  private:
+  // The queue and what the workers hold, shared with the jobs, which may outlive it.
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<JobPtr> queue;
+    bool stopping = false;
+    size_t held = 0;
+    void Let(size_t bytes);  // a picture taken (or dropped): workers may begin more
+  };
   void Work();
 
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<JobPtr> queue_;
-  bool stopping_ = false;
+  std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
   std::vector<std::thread> threads_;
   std::atomic<uint32_t> opaqueFormat_;
 };

@@ -259,7 +259,7 @@ FrameRenderer::~FrameRenderer() {
     for (Art& art : rasters) {
       if (art.texture) SDL_DestroyTexture(art.texture);
       if (art.filling) SDL_DestroyTexture(art.filling);
-      if (art.staged) SDL_FreeSurface(art.staged);
+      for (SDL_Surface* part : art.staged) SDL_FreeSurface(part);
     }
   for (auto& [key, block] : text_)
     for (auto& line : block.lines) {
@@ -267,8 +267,8 @@ FrameRenderer::~FrameRenderer() {
       if (line.outline) SDL_DestroyTexture(line.outline);
     }
   std::lock_guard lock(TextLock());
-  for (auto& [key, font] : fonts_)
-    if (font) Ttf().CloseFont(font);
+  for (auto& [style, open] : fonts_)
+    if (open.font) Ttf().CloseFont(open.font);
   for (auto& [size, dot] : dots_)
     if (dot) SDL_DestroyTexture(dot);
   if (ttfStarted_) Ttf().Quit();
@@ -280,6 +280,7 @@ FrameRenderer::Stats FrameRenderer::stats() const {
   for (auto& [key, rasters] : art_)
     for (const Art& a : rasters) s.artTextures += a.texture ? 1 : 0;
   s.artBytes = artBytes_;
+  s.bakedBytes = bakedBytes_;
   s.artPending = pending_.size();
   s.textsPending = textsComing_.size();
   s.textEntries = text_.size();
@@ -397,7 +398,6 @@ void FrameRenderer::Draw(Game& game) {
   clip_[2] = clip.w;
   clip_[3] = clip.h;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-
   if (world) DrawWorld(game, *camera, sprites, effects, backdropCovers);
 
   std::vector<const Canvas*> canvases;
@@ -428,6 +428,7 @@ void FrameRenderer::Prepare(Game& game) {
     preparedScene_ = game.sceneLoads();
     preparedRoots_.clear();
     wishesRead_ = 0;
+    aheadBytes_ = 0;
   }
   const Camera* camera = game.mainCamera();
   // The objects new at the top of the scene, shown or not: a monster just come with its
@@ -449,13 +450,20 @@ void FrameRenderer::Prepare(Game& game) {
       if (w >= 0.5f && h >= 0.5f)
         wanted.push_back({wish.sprite, w, h, false, wish.size.x < 0, false});
     }
-  // What shows now first, the largest first: the frame waits for the last of those.
+  // What shows now first, the largest first: the frame waits for the last of those. Then
+  // the rest, the smallest first, as far as the budget for art ahead goes.
   std::stable_sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) {
     if (a.shown != b.shown) return a.shown;
-    return a.w * a.h > b.w * b.h;
+    return a.shown ? a.w * a.h > b.w * b.h : a.w * a.h < b.w * b.h;
   });
-  for (const Wanted& x : wanted)
+  for (const Wanted& x : wanted) {
+    if (!x.shown) {
+      const size_t bytes = static_cast<size_t>(x.w * x.h * 4);
+      if (aheadBytes_ + bytes > kAheadBudget) break;
+      aheadBytes_ += bytes;
+    }
     ArtFor(game, x.sprite, x.w, x.h, x.keepShape, x.mirrored, Need::Later);
+  }
 }
 
 void FrameRenderer::PrepareObject(Game& game, const Camera* camera, SceneObject& o,
@@ -944,21 +952,27 @@ void FrameRenderer::ReleaseText(std::unordered_map<std::string, TextBlock>::iter
 }
 
 _TTF_Font* FrameRenderer::FontFor(int px, FontStyle style) {
-  const auto key = std::make_pair(px, static_cast<int>(style));
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  TTF_Font* font = nullptr;
-  if (!font_.file.empty() && ttfStarted_) {
-    font = Ttf().OpenFontIndex(font_.file.c_str(), px, font_.index);
-    if (font) {
-      Ttf().SetFontStyle(font, StyleFlags(style));
-      Ttf().SetFontHinting(font, TTF_HINTING_LIGHT);
+  auto [it, added] = fonts_.try_emplace(static_cast<int>(style));
+  OpenFont& open = it->second;
+  if (added && !font_.file.empty() && ttfStarted_) {
+    open.font = Ttf().OpenFontIndex(font_.file.c_str(), px, font_.index);
+    if (open.font) {
+      open.px = px;
+      Ttf().SetFontStyle(open.font, StyleFlags(style));
+      Ttf().SetFontHinting(open.font, TTF_HINTING_LIGHT);
     } else if (!fontReported_) {
       fontReported_ = true;
       log_.Error("text: cannot open font {}: {}", font_.file, TTF_GetError());
     }
   }
-  fonts_[key] = font;
-  return font;
+  if (open.font && open.px != px) {
+    if (Ttf().SetFontSize(open.font, px) != 0) {
+      log_.Error("text: cannot set {} to {} px: {}", font_.file, px, TTF_GetError());
+      return nullptr;
+    }
+    open.px = px;
+  }
+  return open.font;
 }
 
 const std::string& FrameRenderer::FileOf(Game& game, const Sprite& sprite) {
@@ -1059,18 +1073,24 @@ FrameRenderer::Made FrameRenderer::Finish(const ArtKey& key, Art& art, Clock::ti
     const int askedW = art.w, askedH = art.h;
     Rasteriser::Raster r = Rasteriser::Take(*art.job);
     art.job.reset();
-    if (r.surface && r.opaque && r.surface->format->format != opaqueFormat_)
-      if (SDL_Surface* own = SDL_ConvertSurfaceFormat(r.surface, opaqueFormat_, 0)) {
-        SDL_FreeSurface(r.surface);
-        r.surface = own;
-      }
-    if (r.surface) {
-      art.w = r.surface->w;
-      art.h = r.surface->h;
+    if (r.opaque)
+      for (SDL_Surface*& part : r.parts)
+        if (part->format->format != opaqueFormat_)
+          if (SDL_Surface* own = SDL_ConvertSurfaceFormat(part, opaqueFormat_, 0)) {
+            SDL_FreeSurface(part);
+            part = own;
+          }
+    if (!r.parts.empty()) {
+      art.w = r.parts.front()->w;
+      art.h = 0;
+      for (SDL_Surface* part : r.parts) art.h += part->h;
       art.opaque = r.opaque;
-      art.filling = SDL_CreateTexture(renderer_, r.surface->format->format,
+      // Room first: a new scene's art does not come on top of the last scene's.
+      MakeRoom(static_cast<size_t>(art.w) * static_cast<size_t>(art.h) * 4);
+      art.filling = SDL_CreateTexture(renderer_, r.parts.front()->format->format,
                                       SDL_TEXTUREACCESS_STATIC, art.w, art.h);
-      art.staged = r.surface;
+      art.staged.assign(r.parts.begin(), r.parts.end());
+      art.stagedRows = 0;
       art.rowsFilled = 0;
       if (!art.filling)
         log_.Warn("art: cannot draw {} at {}x{}: {}", file, askedW, askedH, SDL_GetError());
@@ -1079,26 +1099,32 @@ FrameRenderer::Made FrameRenderer::Finish(const ArtKey& key, Art& art, Clock::ti
       log_.Warn("art: cannot read {}: {}", file, r.error);
     }
     if (!art.filling) {
-      if (art.staged) SDL_FreeSurface(art.staged);
+      for (SDL_Surface* part : art.staged) SDL_FreeSurface(part);
+      art.staged.clear();
       art_[key].remove_if([&](const Art& a) { return &a == &art; });
       return Made::Gone;
     }
   }
   // Its pixels go in by bands of rows, as long as the frame has time: a large picture does
-  // not hold up one frame.
+  // not hold up one frame. Each part is let go once it is in.
   constexpr int kRows = 64;
-  while (art.rowsFilled < art.h && (art.rowsFilled == 0 || Clock::now() < until)) {
-    const int rows = std::min(kRows, art.h - art.rowsFilled);
+  while (!art.staged.empty() && (art.rowsFilled == 0 || Clock::now() < until)) {
+    SDL_Surface* part = art.staged.front();
+    const int rows = std::min(kRows, part->h - art.stagedRows);
     const SDL_Rect band{0, art.rowsFilled, art.w, rows};
     SDL_UpdateTexture(art.filling, &band,
-                      static_cast<const Uint8*>(art.staged->pixels) +
-                          static_cast<ptrdiff_t>(art.rowsFilled) * art.staged->pitch,
-                      art.staged->pitch);
+                      static_cast<const Uint8*>(part->pixels) +
+                          static_cast<ptrdiff_t>(art.stagedRows) * part->pitch,
+                      part->pitch);
     art.rowsFilled += rows;
+    art.stagedRows += rows;
+    if (art.stagedRows == part->h) {
+      SDL_FreeSurface(part);
+      art.staged.pop_front();
+      art.stagedRows = 0;
+    }
   }
-  if (art.rowsFilled < art.h) return Made::Later;
-  SDL_FreeSurface(art.staged);
-  art.staged = nullptr;
+  if (!art.staged.empty()) return Made::Later;
   art.texture = std::exchange(art.filling, nullptr);
   art.lastFrame = frame_;
   SDL_SetTextureBlendMode(art.texture, SDL_BLENDMODE_BLEND);
@@ -1115,7 +1141,7 @@ void FrameRenderer::CollectFinished(Clock::time_point until) {
   std::vector<std::pair<ArtKey, Art*>> still;
   bool any = false;
   for (auto& [key, art] : pending_) {
-    const bool due = art->staged || Rasteriser::Done(*art->job);
+    const bool due = !art->staged.empty() || Rasteriser::Done(*art->job);
     if (due && (!any || Clock::now() < until)) {
       any = true;
       if (Finish(key, *art, until) != Made::Later) continue;
@@ -1198,7 +1224,8 @@ SDL_Texture* FrameRenderer::Tinted(SDL_Texture* base, int w, int h, Color tint, 
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  tinted_[key] = {t, frame_};
+  tinted_[key] = {t, frame_, static_cast<size_t>(w) * static_cast<size_t>(h) * 4};
+  bakedBytes_ += tinted_[key].bytes;
   ++stats_.tintsBaked;
   return t;
 }
@@ -1223,7 +1250,7 @@ SDL_Texture* FrameRenderer::OverPlain(const Art& art, Color tint, Color plain) {
       ++it;
       continue;
     }
-    SDL_DestroyTexture(it->second.texture);
+    Forget(it->second);
     it = overPlain_.erase(it);
   }
   SDL_Texture* t =
@@ -1246,7 +1273,8 @@ SDL_Texture* FrameRenderer::OverPlain(const Art& art, Color tint, Color plain) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
   SDL_SetTextureScaleMode(t, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-  overPlain_[key] = {t, frame_};
+  overPlain_[key] = {t, frame_, static_cast<size_t>(art.w) * static_cast<size_t>(art.h) * 4};
+  bakedBytes_ += overPlain_[key].bytes;
   return t;
 }
 
@@ -1266,20 +1294,26 @@ SDL_Texture* FrameRenderer::Panel(const SDL_Color& c) {
     SDL_FreeSurface(s);
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    panels_[key] = {t, frame_};
+    panels_[key] = {t, frame_, size_t{kPanelTile} * kPanelTile * 4};
+    bakedBytes_ += panels_[key].bytes;
   }
   SDL_SetTextureAlphaMod(t, c.a);
   return t;
 }
 
+void FrameRenderer::Forget(const Tint& copy) {
+  if (copy.texture) SDL_DestroyTexture(copy.texture);
+  bakedBytes_ -= copy.bytes;
+}
+
 void FrameRenderer::DropTinted(SDL_Texture* base) {
   for (auto it = tinted_.lower_bound({base, 0}); it != tinted_.end() && it->first.first == base;) {
-    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    Forget(it->second);
     it = tinted_.erase(it);
   }
   for (auto it = overPlain_.lower_bound({base, 0, 0});
        it != overPlain_.end() && std::get<0>(it->first) == base;) {
-    SDL_DestroyTexture(it->second.texture);
+    Forget(it->second);
     it = overPlain_.erase(it);
   }
 }
@@ -1324,7 +1358,7 @@ void FrameRenderer::Trim() {
   auto stale = [&](auto& cache) {
     for (auto it = cache.begin(); releases > 0 && it != cache.end();) {
       if (it->second.lastFrame + 60 < frame_) {
-        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        Forget(it->second);
         it = cache.erase(it);
         --releases;
       } else {
@@ -1335,20 +1369,39 @@ void FrameRenderer::Trim() {
   stale(tinted_);
   stale(overPlain_);
   stale(panels_);
-  if (artBytes_ <= kArtBudget) return;
-  // Over the budget: the art unused the longest goes first, never what this frame drew.
+  MakeRoom(0);
+}
+
+void FrameRenderer::MakeRoom(size_t coming) {
+  if (artBytes_ + bakedBytes_ + coming <= kArtBudget) return;
+  // Over the budget: the art unused the longest goes first, with its copies, never what this
+  // frame drew (nor a picture still being made).
+  // Art the last frame drew may still be drawn later in this one.
+  const uint64_t before = coming > 0 ? frame_ - 1 : frame_;
   std::vector<std::pair<uint64_t, SDL_Texture*>> order;
   for (auto& [key, rasters] : art_)
     for (Art& a : rasters)
-      if (a.texture && a.lastFrame < frame_) order.emplace_back(a.lastFrame, a.texture);
+      if (a.texture && a.lastFrame < before) order.emplace_back(a.lastFrame, a.texture);
   std::sort(order.begin(), order.end());
+  auto copiesOf = [&](SDL_Texture* base) {
+    size_t bytes = 0;
+    for (auto it = tinted_.lower_bound({base, 0}); it != tinted_.end() && it->first.first == base;
+         ++it)
+      bytes += it->second.bytes;
+    for (auto it = overPlain_.lower_bound({base, 0, 0});
+         it != overPlain_.end() && std::get<0>(it->first) == base; ++it)
+      bytes += it->second.bytes;
+    return bytes;
+  };
   std::set<SDL_Texture*> drop;
-  size_t bytes = artBytes_;
+  size_t bytes = artBytes_ + bakedBytes_;
   for (auto& [last, texture] : order) {
-    if (bytes <= kArtBudget) break;
+    if (bytes + coming <= kArtBudget) break;
     int w = 0, h = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-    bytes -= static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    const size_t own = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    bytes -= own + copiesOf(texture);
+    artBytes_ -= own;
     drop.insert(texture);
   }
   for (auto& [key, rasters] : art_)
@@ -1358,7 +1411,6 @@ void FrameRenderer::Trim() {
       SDL_DestroyTexture(a.texture);
       return true;
     });
-  artBytes_ = bytes;
 }
 
 }  // namespace mikiri

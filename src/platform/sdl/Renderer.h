@@ -88,16 +88,24 @@ class FrameRenderer {
     uint64_t textsDeferred = 0;  // draws of a text whose new layout waits for the next frame
     uint64_t textsScaled = 0;    // draws of a text changing size, from its last layout
     size_t tintedTextures = 0;   // software drawing: tinted copies kept
+    size_t bakedBytes = 0;       // of the copies made from art and text, and the panels' tiles
     uint64_t tintsBaked = 0;
   };
   Stats stats() const;
 
-  // The largest picture kept, in bytes of pixels; older unused art goes first.
-  static constexpr size_t kArtBudget = 24u << 20;
+  // Art kept, in bytes of pixels, with the copies made from it (tinted, baked over a plain
+  // background) and the panels' tiles; older unused art goes first. A scene's own art (a
+  // battle's backdrop, characters and effects, the loading curtain) takes 8 to 11 MiB.
+  static constexpr size_t kArtBudget = 12u << 20;
   // Texts kept beyond those of the current frame, in bytes of pixels, the longest unused
   // going first: a text that changes every frame (a counter) lets go of its older renders
   // as it makes new ones, and no frame lets go of more than it made.
-  static constexpr size_t kTextBudget = 4u << 20;
+  static constexpr size_t kTextBudget = 2u << 20;
+  // Art not yet shown made ahead in a scene (hidden panels, monsters still to come, the
+  // areas beside the map's), the smallest first: larger pictures past it are made when first
+  // drawn, so a scene that holds more than it shows at once does not fill the art's budget
+  // with pictures that would push each other out.
+  static constexpr size_t kAheadBudget = 4u << 20;
   // Tinted copies and panels unused for a second go, this many at most in a frame.
   static constexpr int kReleasesPerFrame = 16;
   // Work for later frames (pictures made into textures, hidden texts laid out) fills a frame
@@ -124,8 +132,10 @@ class FrameRenderer {
     bool opaque = false;             // copies without blending
     uint64_t lastFrame = 0;
     Rasteriser::JobPtr job;  // while being made
-    // Made, going into its texture a band of rows at a time.
-    SDL_Surface* staged = nullptr;
+    // Made, going into its texture a band of rows at a time: the parts still to go (each
+    // freed once in), and the rows of the first already in.
+    std::deque<SDL_Surface*> staged;
+    int stagedRows = 0;
     SDL_Texture* filling = nullptr;
     int rowsFilled = 0;
   };
@@ -247,10 +257,12 @@ class FrameRenderer {
   void CollectTexts(Clock::time_point until);
   void StopTexts();
   void ReleaseText(std::unordered_map<std::string, TextBlock>::iterator it);
-  _TTF_Font* FontFor(int px, FontStyle style);
+  _TTF_Font* FontFor(int px, FontStyle style);  // with TextLock() held
   SDL_Texture* Dot(int size);
   const std::string& FileOf(Game& game, const Sprite& sprite);
   void Trim();
+  // Lets go of art unused in this frame until `coming` more bytes fit in the budget.
+  void MakeRoom(size_t coming);
 
   SDL_Renderer* renderer_ = nullptr;
   Log& log_;
@@ -273,6 +285,7 @@ class FrameRenderer {
   std::unordered_set<uint64_t> preparedRoots_;
   uint64_t preparedScene_ = ~uint64_t{0};
   size_t wishesRead_ = 0;
+  size_t aheadBytes_ = 0;  // of the scene's art made ahead of being shown
 
   std::unordered_map<std::string, TextBlock> text_;
   std::list<std::string> textOrder_;  // keys of text_, the most recently drawn first
@@ -297,12 +310,22 @@ class FrameRenderer {
   uint64_t shownScene_ = ~uint64_t{0};
   uint64_t sceneFrame_ = 0;  // the first frame of the scene
   size_t textBytes_ = 0;
-  std::map<std::pair<int, int>, _TTF_Font*> fonts_;  // by size and style
-  std::map<int, SDL_Texture*> dots_;                 // particle dots by diameter
+  // One font a style, set to each size as a text asks for it: a font opened a size weighs
+  // some 300 KiB of FreeType's tables, and a session asks for twenty sizes and more.
+  struct OpenFont {
+    _TTF_Font* font = nullptr;
+    int px = 0;
+  };
+  std::map<int, OpenFont> fonts_;     // by style
+  std::map<int, SDL_Texture*> dots_;  // particle dots by diameter
+  // Copies made from art or text (software drawing), counted in the art's budget.
   struct Tint {
     SDL_Texture* texture;
     uint64_t lastFrame;
+    size_t bytes = 0;
   };
+  size_t bakedBytes_ = 0;
+  void Forget(const Tint& copy);  // destroys the copy and takes it off the count
   std::map<std::pair<SDL_Texture*, uint32_t>, Tint> tinted_;                // (base, RGBA) -> copy
   std::map<std::tuple<SDL_Texture*, uint32_t, uint32_t>, Tint> overPlain_;  // (base, tint, plain)
   std::map<uint32_t, Tint> panels_;                                         // by RGBA
