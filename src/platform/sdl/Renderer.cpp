@@ -1376,8 +1376,11 @@ void FrameRenderer::MakeRoom(size_t coming) {
   if (artBytes_ + bakedBytes_ + coming <= kArtBudget) return;
   // Over the budget: the art unused the longest goes first, with its copies, never what this
   // frame drew (nor a picture still being made).
-  // Art the last frame drew may still be drawn later in this one.
-  const uint64_t before = coming > 0 ? frame_ - 1 : frame_;
+  // Art the last frame drew may still be drawn later in this one; but in a scene's first
+  // frame whatever the scene has was marked as it was prepared, and the rest is the last
+  // scene's.
+  const bool prepared = rasteriser_->workers() > 0 && frame_ == sceneFrame_;
+  const uint64_t before = coming > 0 && !prepared ? frame_ - 1 : frame_;
   std::vector<std::pair<uint64_t, SDL_Texture*>> order;
   for (auto& [key, rasters] : art_)
     for (Art& a : rasters)

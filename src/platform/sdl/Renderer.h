@@ -94,13 +94,14 @@ class FrameRenderer {
   Stats stats() const;
 
   // Art kept, in bytes of pixels, with the copies made from it (tinted, baked over a plain
-  // background) and the panels' tiles; older unused art goes first. A scene's own art (a
-  // battle's backdrop, characters and effects, the loading curtain) takes 8 to 11 MiB.
-  static constexpr size_t kArtBudget = 12u << 20;
+  // background) and the panels' tiles; older unused art goes first. A battle's own art
+  // (backdrop, characters, effects, the loading curtain) takes 6 to 8 MiB, and a boss's
+  // darkened backdrop 3.5 MiB more.
+  static constexpr size_t kArtBudget = 10u << 20;
   // Texts kept beyond those of the current frame, in bytes of pixels, the longest unused
   // going first: a text that changes every frame (a counter) lets go of its older renders
   // as it makes new ones, and no frame lets go of more than it made.
-  static constexpr size_t kTextBudget = 2u << 20;
+  static constexpr size_t kTextBudget = 1u << 20;
   // Art not yet shown made ahead in a scene (hidden panels, monsters still to come, the
   // areas beside the map's), the smallest first: larger pictures past it are made when first
   // drawn, so a scene that holds more than it shows at once does not fill the art's budget
