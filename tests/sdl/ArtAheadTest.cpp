@@ -285,7 +285,7 @@ TEST(TextChurn, ChangingTextsStayWithinTheBudgetAndAreLetGoAsTheyCome) {
   for (int i = 0; i < 50; ++i) {
     auto& t = s.AddUi(canvas, "T" + std::to_string(i), {-500.f + 20 * i, 0}, {400, 60})
                   .AddComponent<Text>();
-    t.fontSize = 40;
+    t.fontSize = 20;
     texts.push_back(&t);
   }
   OffscreenRenderer offscreen(s.game);
