@@ -20,11 +20,11 @@ namespace {
 
 using test::SdlFixture;
 
-constexpr MediaLib kLibs[] = {MediaLib::Text, MediaLib::Image, MediaLib::Sound};
+constexpr MediaLib kLibs[] = {MediaLib::Text, MediaLib::Image};
 constexpr const char* kNotThere = "libmikiri-not-there.so.0";
 
 const char* NameOf(MediaLib lib) {
-  return lib == MediaLib::Text ? "SDL_ttf" : lib == MediaLib::Image ? "SDL_image" : "SDL_mixer";
+  return lib == MediaLib::Text ? "SDL_ttf" : "SDL_image";
 }
 
 // The members of the library's table that are not set.
@@ -35,12 +35,9 @@ std::vector<std::string> Unset(MediaLib lib) {
   if (lib == MediaLib::Text) {
     const TtfFunctions& t = Ttf();
     MIKIRI_TTF_FUNCTIONS(MIKIRI_CHECK_SET)
-  } else if (lib == MediaLib::Image) {
+  } else {
     const ImgFunctions& t = Img();
     MIKIRI_IMG_FUNCTIONS(MIKIRI_CHECK_SET)
-  } else {
-    const MixFunctions& t = Mix();
-    MIKIRI_MIX_FUNCTIONS(MIKIRI_CHECK_SET)
   }
 #undef MIKIRI_CHECK_SET
   return out;
@@ -99,7 +96,6 @@ TEST_F(MediaLibs, OneThatCannotBeOpenedOrLacksAFunctionFailsEveryCallWithTheReas
   // The stand-ins: what the game's callers test for failure fails, with the reason.
   const std::string ttf = MediaLibError(MediaLib::Text);
   const std::string img = MediaLibError(MediaLib::Image);
-  const std::string mix = MediaLibError(MediaLib::Sound);
   SDL_ClearError();
   EXPECT_EQ(Ttf().Init(), -1);
   EXPECT_EQ(SDL_GetError(), ttf);
@@ -122,22 +118,6 @@ TEST_F(MediaLibs, OneThatCannotBeOpenedOrLacksAFunctionFailsEveryCallWithTheReas
   EXPECT_EQ(SDL_GetError(), img);
   EXPECT_EQ(Img().LoadSizedSVG_RW(nullptr, 10, 10), nullptr);
   EXPECT_EQ(Img().SavePNG(nullptr, "any.png"), -1);
-
-  SDL_ClearError();
-  EXPECT_EQ(Mix().OpenAudio(44100, AUDIO_S16SYS, 2, 1024), -1);
-  EXPECT_EQ(SDL_GetError(), mix);
-  int rate = 0, channels = 0;
-  Uint16 format = 0;
-  EXPECT_EQ(Mix().QuerySpec(&rate, &format, &channels), 0);
-  EXPECT_EQ(Mix().QuickLoad_RAW(nullptr, 0), nullptr);
-  EXPECT_EQ(Mix().PlayChannel(-1, nullptr, 0), -1);
-  EXPECT_EQ(Mix().Playing(0), 0);
-  Mix().AllocateChannels(8);
-  Mix().HaltChannel(-1);
-  Mix().Volume(0, 0);
-  Mix().MasterVolume(0);
-  Mix().FreeChunk(nullptr);
-  Mix().CloseAudio();
 
   // A later name that opens is used; so the library is used again.
   for (MediaLib lib : kLibs) {
@@ -177,19 +157,20 @@ TEST_F(MediaLibs, WithoutThemTheGameDrawsAndPlaysWhatItCanAndSaysWhy) {
   EXPECT_FALSE(offscreen.Save(f.assets.file("shot.png"), error));
   EXPECT_NE(error.find("SDL_image cannot be loaded"), std::string::npos) << error;
 
-  // Silent, with the reason in the log.
+  // The sound needs SDL alone: it plays.
   SdlAudio audio(f.log, true, LoadSoundBank(MIKIRI_ASSET_DIR, f.log));
-  EXPECT_FALSE(audio.isOpen());
+  ASSERT_TRUE(audio.isOpen());
   auto& music = f.game.CreateObject("NBattle").AddComponent<AudioSource>();
   music.clip = "NBattle";
   audio.Play(music, false, false);
+  audio.Collect(true);
+  EXPECT_EQ(audio.PlayingChannels(music), 1);
   audio.Stop(music);
   EXPECT_EQ(audio.PlayingChannels(music), 0);
-  EXPECT_EQ(f.LogCount("SDL_mixer cannot be loaded"), 1);
 }
 
-// The dynamic loader's account of a real run of the program (LD_DEBUG): which of the three
-// libraries it loaded, by their file names.
+// The dynamic loader's account of a real run of the program (LD_DEBUG): which of the media
+// libraries it loaded, by their file names (SDL2_mixer among them, which nothing should load).
 std::vector<std::string> MediaLoaded(const std::string& args, const std::string& input,
                                      bool& sdlSeen) {
   const RunResult r = Mikiri(args, input, "LD_DEBUG=libs");
@@ -203,7 +184,7 @@ std::vector<std::string> MediaLoaded(const std::string& args, const std::string&
   return out;
 }
 
-TEST(HeadlessRuns, LoadNoneOfTheTextImageAndSoundLibraries) {
+TEST(HeadlessRuns, LoadNoneOfTheMediaLibraries) {
   test::TempDir dir;
   const std::string data = " --data-dir " + dir.str();
   struct Case {

@@ -29,10 +29,6 @@ Opened<ImgFunctions>& ImgState() {
   static auto* s = new Opened<ImgFunctions>;
   return *s;
 }
-Opened<MixFunctions>& MixState() {
-  static auto* s = new Opened<MixFunctions>;
-  return *s;
-}
 
 #if !MIKIRI_MEDIA_LINKED
 // What the messages call the library, its version built against, and the package that has
@@ -44,21 +40,13 @@ struct About {
 };
 
 About AboutOf(MediaLib lib) {
-  switch (lib) {
-    case MediaLib::Text:
-      return {"SDL_ttf",
-              {SDL_TTF_MAJOR_VERSION, SDL_TTF_MINOR_VERSION, SDL_TTF_PATCHLEVEL},
-              "libsdl2-ttf-2.0-0"};
-    case MediaLib::Image:
-      return {"SDL_image",
-              {SDL_IMAGE_MAJOR_VERSION, SDL_IMAGE_MINOR_VERSION, SDL_IMAGE_PATCHLEVEL},
-              "libsdl2-image-2.0-0"};
-    case MediaLib::Sound:
-      break;
-  }
-  return {"SDL_mixer",
-          {SDL_MIXER_MAJOR_VERSION, SDL_MIXER_MINOR_VERSION, SDL_MIXER_PATCHLEVEL},
-          "libsdl2-mixer-2.0-0"};
+  if (lib == MediaLib::Text)
+    return {"SDL_ttf",
+            {SDL_TTF_MAJOR_VERSION, SDL_TTF_MINOR_VERSION, SDL_TTF_PATCHLEVEL},
+            "libsdl2-ttf-2.0-0"};
+  return {"SDL_image",
+          {SDL_IMAGE_MAJOR_VERSION, SDL_IMAGE_MINOR_VERSION, SDL_IMAGE_PATCHLEVEL},
+          "libsdl2-image-2.0-0"};
 }
 
 // The failing stand-ins, used when the library is not open. Each sets SDL's error to why.
@@ -73,10 +61,6 @@ void NotOpen<MediaLib::Text>() {
 template <>
 void NotOpen<MediaLib::Image>() {
   SDL_SetError("%s", ImgState().error.c_str());
-}
-template <>
-void NotOpen<MediaLib::Sound>() {
-  SDL_SetError("%s", MixState().error.c_str());
 }
 
 TtfFunctions MissingTtf() {
@@ -125,35 +109,6 @@ ImgFunctions MissingImg() {
     NotOpen<kLib>();
     return -1;
   };
-  return t;
-}
-
-MixFunctions MissingMix() {
-  constexpr MediaLib kLib = MediaLib::Sound;
-  MixFunctions t;
-  t.OpenAudio = [](int, Uint16, int, int) {
-    NotOpen<kLib>();
-    return -1;
-  };
-  t.QuerySpec = [](int*, Uint16*, int*) {
-    NotOpen<kLib>();
-    return 0;
-  };
-  t.CloseAudio = [] {};
-  t.AllocateChannels = [](int) { return 0; };
-  t.QuickLoad_RAW = [](Uint8*, Uint32) -> Mix_Chunk* {
-    NotOpen<kLib>();
-    return nullptr;
-  };
-  t.FreeChunk = [](Mix_Chunk*) {};
-  t.PlayChannel = [](int, Mix_Chunk*, int) {
-    NotOpen<kLib>();
-    return -1;
-  };
-  t.Playing = [](int) { return 0; };
-  t.HaltChannel = [](int) { return 0; };
-  t.Volume = [](int, int) { return 0; };
-  t.MasterVolume = [](int) { return 0; };
   return t;
 }
 
@@ -231,22 +186,17 @@ void Load(MediaLib lib, Opened<Table>& state, const std::vector<std::string>& na
   Table& t = state.table;
   if constexpr (std::is_same_v<Table, TtfFunctions>) {
     MIKIRI_TTF_FUNCTIONS(MIKIRI_MEDIA_BIND)
-  } else if constexpr (std::is_same_v<Table, ImgFunctions>) {
-    MIKIRI_IMG_FUNCTIONS(MIKIRI_MEDIA_BIND)
   } else {
-    MIKIRI_MIX_FUNCTIONS(MIKIRI_MEDIA_BIND)
+    MIKIRI_IMG_FUNCTIONS(MIKIRI_MEDIA_BIND)
   }
   state.error.clear();
 #else
   if constexpr (std::is_same_v<Table, TtfFunctions>) {
     Open(lib, state, names, MissingTtf,
          [](TtfFunctions& t, Resolver& r) { MIKIRI_TTF_FUNCTIONS(MIKIRI_MEDIA_RESOLVE) });
-  } else if constexpr (std::is_same_v<Table, ImgFunctions>) {
+  } else {
     Open(lib, state, names, MissingImg,
          [](ImgFunctions& t, Resolver& r) { MIKIRI_IMG_FUNCTIONS(MIKIRI_MEDIA_RESOLVE) });
-  } else {
-    Open(lib, state, names, MissingMix,
-         [](MixFunctions& t, Resolver& r) { MIKIRI_MIX_FUNCTIONS(MIKIRI_MEDIA_RESOLVE) });
   }
 #endif
   state.tried.store(true, std::memory_order_release);
@@ -268,15 +218,8 @@ const Table& Get(MediaLib lib, Opened<Table>& state) {
 // Runs `f` on the state of `lib`, whatever its table.
 template <class F>
 decltype(auto) WithState(MediaLib lib, const F& f) {
-  switch (lib) {
-    case MediaLib::Text:
-      return f(TtfState());
-    case MediaLib::Image:
-      return f(ImgState());
-    case MediaLib::Sound:
-      break;
-  }
-  return f(MixState());
+  if (lib == MediaLib::Text) return f(TtfState());
+  return f(ImgState());
 }
 
 }  // namespace
@@ -286,9 +229,6 @@ const TtfFunctions& Ttf() {
 }
 const ImgFunctions& Img() {
   return Get(MediaLib::Image, ImgState());
-}
-const MixFunctions& Mix() {
-  return Get(MediaLib::Sound, MixState());
 }
 
 std::string MediaLibError(MediaLib lib) {
@@ -310,18 +250,16 @@ bool MediaLibTried(MediaLib lib) {
 const std::vector<std::string>& MediaLibNames(MediaLib lib) {
   // The name the library is installed under (its soname), then the development link.
 #if defined(_WIN32)
-  static const std::array<std::vector<std::string>, 3> names = {
-      std::vector<std::string>{"SDL2_ttf.dll"}, {"SDL2_image.dll"}, {"SDL2_mixer.dll"}};
+  static const std::array<std::vector<std::string>, 2> names = {
+      std::vector<std::string>{"SDL2_ttf.dll"}, {"SDL2_image.dll"}};
 #elif defined(__APPLE__)
-  static const std::array<std::vector<std::string>, 3> names = {
+  static const std::array<std::vector<std::string>, 2> names = {
       std::vector<std::string>{"libSDL2_ttf-2.0.0.dylib", "libSDL2_ttf.dylib"},
-      {"libSDL2_image-2.0.0.dylib", "libSDL2_image.dylib"},
-      {"libSDL2_mixer-2.0.0.dylib", "libSDL2_mixer.dylib"}};
+      {"libSDL2_image-2.0.0.dylib", "libSDL2_image.dylib"}};
 #else
-  static const std::array<std::vector<std::string>, 3> names = {
+  static const std::array<std::vector<std::string>, 2> names = {
       std::vector<std::string>{"libSDL2_ttf-2.0.so.0", "libSDL2_ttf.so"},
-      {"libSDL2_image-2.0.so.0", "libSDL2_image.so"},
-      {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"}};
+      {"libSDL2_image-2.0.so.0", "libSDL2_image.so"}};
 #endif
   return names[static_cast<size_t>(lib)];
 }

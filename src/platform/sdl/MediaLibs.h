@@ -1,25 +1,24 @@
 #pragma once
 
-// SDL2_ttf, SDL2_image and SDL2_mixer, opened the first time the text, the art or the sound
-// needs them: a run that never draws nor plays (headless, automation, the tests that need no
-// window) never loads them, nor what they pull in (freetype and harfbuzz, the image codecs,
-// fluidsynth and the audio decoders). The program links SDL2 alone and is compiled against
-// these three libraries' headers; the game calls them through the tables below, whose members
-// are named as the functions without their prefix: `Ttf().RenderUTF8_Blended(...)` for
-// `TTF_RenderUTF8_Blended(...)`.
+// SDL2_ttf and SDL2_image, opened the first time the text or the art needs them: a run that
+// never draws (headless, automation, the tests that need no window) never loads them, nor
+// what they pull in (freetype and harfbuzz, the image codecs). The program links SDL2 alone
+// and is compiled against these two libraries' headers; the game calls them through the
+// tables below, whose members are named as the functions without their prefix:
+// `Ttf().RenderUTF8_Blended(...)` for `TTF_RenderUTF8_Blended(...)`. (Sound needs no library
+// beyond SDL2: SdlAudio mixes the game's own clips.)
 //
 // Each library is opened by its shared-library name (libSDL2_ttf-2.0.so.0 and so on) with
 // SDL_LoadObject. One that cannot be opened, or lacks a function of its table, is not used at
 // all: its table's functions then fail as the library's own do when it cannot work (TTF_Init
-// and Mix_OpenAudio return -1, the loads return null, the rest do nothing), and set SDL's
-// error to the reason, so that the message the caller already logs on that failure says why.
-// The game then goes on without text, art or sound. A build that links the libraries (the
-// browser's, MIKIRI_MEDIA_LINKED) binds the tables to them directly.
+// returns -1, the loads return null, the rest do nothing), and set SDL's error to the reason,
+// so that the message the caller already logs on that failure says why. The game then goes
+// on without text or art. A build that links the libraries (the browser's,
+// MIKIRI_MEDIA_LINKED) binds the tables to them directly.
 //
 // Safe to call from any thread; the libraries stay open until the process ends.
 
 #include <SDL_image.h>
-#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
 #include <string>
@@ -50,19 +49,6 @@
   X(LoadSizedSVG_RW, IMG_LoadSizedSVG_RW) \
   X(SavePNG, IMG_SavePNG)
 
-#define MIKIRI_MIX_FUNCTIONS(X)             \
-  X(OpenAudio, Mix_OpenAudio)               \
-  X(QuerySpec, Mix_QuerySpec)               \
-  X(CloseAudio, Mix_CloseAudio)             \
-  X(AllocateChannels, Mix_AllocateChannels) \
-  X(QuickLoad_RAW, Mix_QuickLoad_RAW)       \
-  X(FreeChunk, Mix_FreeChunk)               \
-  X(PlayChannel, Mix_PlayChannel)           \
-  X(Playing, Mix_Playing)                   \
-  X(HaltChannel, Mix_HaltChannel)           \
-  X(Volume, Mix_Volume)                     \
-  X(MasterVolume, Mix_MasterVolume)
-
 #define MIKIRI_MEDIA_MEMBER(member, symbol) decltype(&::symbol) member = nullptr;
 
 namespace mikiri {
@@ -73,17 +59,13 @@ struct TtfFunctions {
 struct ImgFunctions {
   MIKIRI_IMG_FUNCTIONS(MIKIRI_MEDIA_MEMBER)
 };
-struct MixFunctions {
-  MIKIRI_MIX_FUNCTIONS(MIKIRI_MEDIA_MEMBER)
-};
 
-// The text, the art and the sound library; opened by the first call. Every member is set,
+// The text and the art library; opened by the first call. Every member is set,
 // whether the library could be opened or not.
 const TtfFunctions& Ttf();
 const ImgFunctions& Img();
-const MixFunctions& Mix();
 
-enum class MediaLib { Text, Image, Sound };
+enum class MediaLib { Text, Image };
 
 // Whether the library is open (opening it if nobody asked for it yet), and why not: empty
 // when it is.

@@ -1,7 +1,6 @@
 #include "platform/sdl/SdlAudio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +10,6 @@
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "platform/Synth.h"
-#include "platform/sdl/MediaLibs.h"
 
 namespace mikiri {
 
@@ -27,21 +25,26 @@ SdlAudio::SdlAudio(Log& log, bool open, SoundBank sounds, size_t tuneBudget)
     log_.Info("no sound: {}", SDL_GetError());
     return;
   }
-  if (Mix().OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-    log_.Info("no sound device, playing silent: {}", Mix_GetError());
+  // 44.1 kHz stereo, 16 bits, 1024 frames (23 ms) a buffer; SDL converts for a device that
+  // wants something else.
+  SDL_AudioSpec want{};
+  want.freq = 44100;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = &SdlAudio::Fill;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device_ == 0) {
+    log_.Info("no sound device, playing silent: {}", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
-  Uint16 format = 0;
-  Mix().QuerySpec(&rate_, &format, &outChannels_);
-  if (format != AUDIO_S16SYS || rate_ <= 0 || outChannels_ <= 0) {
-    log_.Info("sound device format not supported, playing silent");
-    Mix().CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;
-  }
+  rate_ = have.freq;
+  outChannels_ = have.channels;
   open_ = true;
-  Mix().AllocateChannels(kChannels);
+  SDL_PauseAudioDevice(device_, 0);
 }
 
 SdlAudio::~SdlAudio() {
@@ -54,11 +57,60 @@ SdlAudio::~SdlAudio() {
     maker_.join();
   }
   if (!open_) return;
-  Mix().HaltChannel(-1);
-  // The chunks point into our sample buffers: free them while the buffers still exist.
-  for (auto& [name, clip] : clips_) Mix().FreeChunk(clip.chunk);
-  Mix().CloseAudio();
+  // The voices point into our sample buffers: the device stops before they go.
+  SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::Fill(void* self, uint8_t* stream, int bytes) {
+  auto& audio = *static_cast<SdlAudio*>(self);
+  SDL_memset(stream, 0, static_cast<size_t>(bytes));  // silence, in signed 16 bits
+  const size_t wanted = static_cast<size_t>(bytes) / sizeof(int16_t);
+  for (Voice& v : audio.voices_) {
+    size_t filled = 0;
+    while (v.samples && filled < wanted) {
+      const size_t n = std::min(wanted - filled, v.count - v.at);
+      // Muted, the clips go on as if heard (a tune comes back where it would be).
+      const int volume = v.volume * audio.master_ / SDL_MIX_MAXVOLUME;
+      if (volume > 0)
+        SDL_MixAudioFormat(stream + filled * sizeof(int16_t),
+                           reinterpret_cast<const Uint8*>(v.samples + v.at), AUDIO_S16SYS,
+                           static_cast<Uint32>(n * sizeof(int16_t)), volume);
+      filled += n;
+      v.at += n;
+      if (v.at == v.count) {
+        if (v.loop)
+          v.at = 0;
+        else
+          v = {};
+      }
+    }
+  }
+}
+
+int SdlAudio::PlayChannel(const Clip& clip, bool loop, int volume) {
+  SDL_LockAudioDevice(device_);
+  int channel = -1;
+  for (int c = 0; c < kChannels && channel < 0; ++c)
+    if (!voices_[static_cast<size_t>(c)].samples) {
+      voices_[static_cast<size_t>(c)] = {clip.samples.data(), clip.samples.size(), 0, loop, volume};
+      channel = c;
+    }
+  SDL_UnlockAudioDevice(device_);
+  return channel;
+}
+
+void SdlAudio::Halt(int channel) {
+  SDL_LockAudioDevice(device_);
+  voices_[static_cast<size_t>(channel)] = {};
+  SDL_UnlockAudioDevice(device_);
+}
+
+bool SdlAudio::ChannelPlaying(int channel) const {
+  SDL_LockAudioDevice(device_);
+  const bool playing = voices_[static_cast<size_t>(channel)].samples != nullptr;
+  SDL_UnlockAudioDevice(device_);
+  return playing;
 }
 
 std::vector<int16_t> SdlAudio::DeviceSamples(const std::vector<float>& mono) const {
@@ -79,8 +131,6 @@ SdlAudio::Clip& SdlAudio::Keep(const std::string& name, std::vector<int16_t> sam
   Clip& clip = clips_[name];
   clip.tune = tune;
   clip.samples = std::move(samples);
-  clip.chunk = Mix().QuickLoad_RAW(reinterpret_cast<Uint8*>(clip.samples.data()),
-                                   static_cast<Uint32>(clip.samples.size() * sizeof(int16_t)));
   (tune ? tuneBytes_ : effectBytes_) += clip.samples.size() * sizeof(int16_t);
   ++made_;
   return clip;
@@ -183,7 +233,7 @@ void SdlAudio::Collect(bool wait) {
 
 bool SdlAudio::Playing(const Clip& clip) const {
   for (int c = 0; c < kChannels; ++c)
-    if (owners_[static_cast<size_t>(c)].clip == &clip && Mix().Playing(c)) return true;
+    if (owners_[static_cast<size_t>(c)].clip == &clip && ChannelPlaying(c)) return true;
   return false;
 }
 
@@ -197,9 +247,11 @@ void SdlAudio::FitTunes(size_t coming) {
     }
     if (oldest == clips_.end()) return;  // every other tune is heard now
     Clip& gone = oldest->second;
-    for (Owner& o : owners_)
-      if (o.clip == &gone) o.clip = nullptr;
-    Mix().FreeChunk(gone.chunk);
+    for (int c = 0; c < kChannels; ++c)
+      if (owners_[static_cast<size_t>(c)].clip == &gone) {
+        Halt(c);  // ended already (it is not heard), but its voice must not outlive it
+        owners_[static_cast<size_t>(c)] = {};
+      }
     tuneBytes_ -= gone.samples.size() * sizeof(int16_t);
     clips_.erase(oldest);
   }
@@ -212,16 +264,15 @@ const std::vector<int16_t>* SdlAudio::SamplesOf(std::string_view clip) const {
 
 bool SdlAudio::Owns(int channel, const AudioSource& source) const {
   const Owner& o = owners_[static_cast<size_t>(channel)];
-  return o.source == &source && o.object == source.object().id() && Mix().Playing(channel);
+  return o.source == &source && o.object == source.object().id() && ChannelPlaying(channel);
 }
 
 void SdlAudio::Start(Clip& clip, const AudioSource* source, uint64_t object, bool loop,
                      int volume) {
-  if (!clip.chunk) return;
+  if (clip.samples.empty()) return;
   clip.lastPlayed = ++plays_;
-  const int channel = Mix().PlayChannel(-1, clip.chunk, loop ? -1 : 0);
-  if (channel < 0 || channel >= kChannels) return;  // every channel busy: this sound is lost
-  Mix().Volume(channel, volume);
+  const int channel = PlayChannel(clip, loop, volume);
+  if (channel < 0) return;  // every channel busy: this sound is lost
   owners_[static_cast<size_t>(channel)] = {source, object, &clip};
 }
 
@@ -230,7 +281,7 @@ void SdlAudio::Play(const AudioSource& source, bool oneShot, bool muted) {
   if (!open_) return;
   Collect();
   const bool loop = source.loop && !oneShot;
-  const int volume = static_cast<int>(std::clamp(source.volume, 0.f, 1.f) * MIX_MAX_VOLUME);
+  const int volume = static_cast<int>(std::clamp(source.volume, 0.f, 1.f) * SDL_MIX_MAXVOLUME);
   if (!clips_.count(source.clip))
     if (const Tune* tune = sounds_.TuneFor(source.clip); tune && MakeLater(source.clip, *tune)) {
       waiting_.push_back({&source, source.object().id(), source.clip, loop, volume});
@@ -246,7 +297,7 @@ void SdlAudio::Stop(const AudioSource& source) {
   });
   for (int c = 0; c < kChannels; ++c)
     if (Owns(c, source)) {
-      Mix().HaltChannel(c);
+      Halt(c);
       owners_[static_cast<size_t>(c)] = {};
     }
 }
@@ -254,7 +305,10 @@ void SdlAudio::Stop(const AudioSource& source) {
 void SdlAudio::SetMuted(bool muted) {
   if (muted == muted_) return;
   muted_ = muted;
-  if (open_) Mix().MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+  if (!open_) return;
+  SDL_LockAudioDevice(device_);
+  master_ = muted ? 0 : SDL_MIX_MAXVOLUME;
+  SDL_UnlockAudioDevice(device_);
 }
 
 int SdlAudio::PlayingChannels(const AudioSource& source) const {
@@ -265,7 +319,10 @@ int SdlAudio::PlayingChannels(const AudioSource& source) const {
 }
 
 int SdlAudio::ChannelsPlaying() const {
-  return open_ ? Mix().Playing(-1) : 0;
+  int n = 0;
+  for (int c = 0; open_ && c < kChannels; ++c)
+    if (ChannelPlaying(c)) ++n;
+  return n;
 }
 
 }  // namespace mikiri

@@ -15,31 +15,32 @@
 #include "platform/Audio.h"
 #include "platform/SoundBank.h"
 
-struct Mix_Chunk;
-
 namespace mikiri {
 
 class Log;
 
-// Plays the game's sound sources through SDL2_mixer. A clip is synthesised (see Synth.h) the
+// Plays the game's sound sources on SDL's sound device, mixing up to kChannels clips at once
+// with SDL_MixAudioFormat on the device's thread. Every clip is the game's own synthesis, in
+// the device's format, so no decoding library is needed (SDL2_mixer would bring twenty
+// libraries and 4 MiB of memory for codecs never used). A clip is synthesised (see Synth.h) the
 // first time something plays it and kept for whatever plays it next: one copy per clip
 // name, and every name without a recipe shares the bank's blip. A sound (a fraction of a
 // second) is made at once; a tune (seconds of two voices, a few milliseconds to make) on a
 // thread of its own, and its first play starts when it is ready (Collect), a few
-// milliseconds late, which the mixer's own 23 ms buffer hides, rather than holding up a
+// milliseconds late, which the device's own 23 ms buffer hides, rather than holding up a
 // frame. Before a tune is made, those not playing go, the least recently played first,
 // until the new one fits the budget with the rest; a tune asked for again is made again,
 // sample for sample the same. With no sound device, or made silent, it plays nothing and
 // never fails.
 //
-// The mixer's thread only mixes the chunks handed to it here; it never sees the game. The
-// tune maker's only sees the tune it makes.
+// The device's thread only mixes the voices set here under its lock; it never sees the
+// game. The tune maker's only sees the tune it makes.
 class SdlAudio : public AudioDevice {
  public:
   static constexpr int kChannels = 32;
-  // Bytes of tune samples kept: any area's battle tune and the town's (at most 3.1 MiB at
-  // 44.1 kHz stereo), so going from the map to battles and back makes each tune once.
-  static constexpr size_t kTuneBudget = 7u << 19;
+  // Bytes of tune samples kept beyond the tunes heard: none, as a tune is made again on the
+  // maker's thread in a few milliseconds, off the frame, and each weighs up to 1.6 MiB.
+  static constexpr size_t kTuneBudget = 0;
 
   // `open` false (--mute) never touches the sound device.
   SdlAudio(Log& log, bool open, SoundBank sounds, size_t tuneBudget = kTuneBudget);
@@ -49,7 +50,7 @@ class SdlAudio : public AudioDevice {
 
   void Play(const AudioSource& source, bool oneShot, bool muted) override;
   void Stop(const AudioSource& source) override;
-  // Hands the tunes made since the last call to the mixer and starts the plays that waited
+  // Hands the tunes made since the last call to the device and starts the plays that waited
   // for them (the window calls it every frame). With `wait`, first waits for every tune
   // being made (tests, measurements).
   void Collect(bool wait = false);
@@ -76,12 +77,24 @@ class SdlAudio : public AudioDevice {
  private:
   struct Clip {
     std::vector<int16_t> samples;  // interleaved, in the device's layout
-    Mix_Chunk* chunk = nullptr;
     bool tune = false;
     uint64_t lastPlayed = 0;  // the count of plays when it last started
   };
+  // What a channel plays, read and written under the device's lock: the device's thread
+  // moves `at` on and ends a voice that does not loop.
+  struct Voice {
+    const int16_t* samples = nullptr;  // null: the channel is free
+    size_t count = 0;
+    size_t at = 0;
+    bool loop = false;
+    int volume = 0;  // 0 to SDL_MIX_MAXVOLUME
+  };
+  static void Fill(void* self, uint8_t* stream, int bytes);  // the device's callback
+  int PlayChannel(const Clip& clip, bool loop, int volume);  // the channel, or -1: all busy
+  void Halt(int channel);
+  bool ChannelPlaying(int channel) const;
   // Who started what plays on a channel, so that Stop never cuts another source's sound
-  // after the mixer reused the channel, and no tune still heard is let go.
+  // after the channel was reused, and no tune still heard is let go.
   struct Owner {
     const AudioSource* source = nullptr;
     uint64_t object = 0;
@@ -126,6 +139,9 @@ class SdlAudio : public AudioDevice {
   bool muted_ = false;
   int rate_ = 0;
   int outChannels_ = 0;
+  uint32_t device_ = 0;  // SDL_AudioDeviceID
+  std::array<Voice, kChannels> voices_{};
+  int master_ = 128;  // SDL_MIX_MAXVOLUME, or 0 while muted; under the device's lock
   std::map<std::string, Clip, std::less<>> clips_;
   std::array<Owner, kChannels> owners_{};
   uint64_t made_ = 0;
