@@ -198,6 +198,57 @@ TEST_F(ArtAhead, HiddenArtIsMadeAheadOnlyWithinItsBudget) {
   EXPECT_EQ(ahead.frame->stats().artRasterised, settled.artRasterised + 2);
 }
 
+// Past a scene's first frame, a small picture not made yet shows once it is made instead of
+// holding up the frame: here the one worker is still busy with hidden pictures queued a
+// frame before.
+TEST_F(ArtAhead, ASmallPictureNotMadeYetShowsLateRatherThanHoldingUpTheFrame) {
+  Canvas2 ahead(game, 1);
+  ahead.DrawSettled(game);
+  for (int i = 0; i < 4; ++i) {
+    WriteArt("test/hidden" + std::to_string(i), kBackdropSvg);
+    SpriteRenderer& hidden =
+        AddSprite("hidden" + std::to_string(i), "test/hidden" + std::to_string(i), {0, 0, 0});
+    hidden.size = {160.f / 9, 10};
+    hidden.object().SetActive(false);
+  }
+  ahead.frame->Draw(game);  // the hidden pictures are queued, the worker begins them
+  const auto before = ahead.frame->stats();
+  WriteArt("test/effect", kBackdropSvg);
+  SpriteRenderer& effect = AddSprite("effect", "test/effect", {0, 0, 0});
+  effect.size = {4, 2.25f};  // 288 × 162 pixels, never made before
+  effect.sortingOrder = 5;
+  ahead.frame->Draw(game);
+  const auto after = ahead.frame->stats();
+  EXPECT_EQ(after.artWaited, before.artWaited) << "the frame waited for the new picture";
+  EXPECT_EQ(after.artLate, before.artLate + 1);
+  ahead.DrawSettled(game);
+  Picture whole;
+  std::string error;
+  ASSERT_TRUE(RenderFrame(game, whole, error)) << error;
+  EXPECT_NEAR(ahead.at(640, 360).r, whole.at(640, 360).r, 3) << "shown once made";
+}
+
+// A backdrop faded over the plain background takes a new look (the stage darkening) a band
+// of rows a frame, top to bottom, never the whole picture in one frame.
+TEST_F(ArtAhead, ABackdropsNewLookWipesOverItABandOfRowsAFrame) {
+  backdrop->color = {1, 1, 1, 0.6f};
+  Canvas2 ahead(game, 2);
+  ahead.DrawSettled(game);
+  const auto light = ahead.at(640, 700);
+  backdrop->color = {0.2f, 0.2f, 0.2f, 0.6f};
+  ahead.frame->Draw(game);
+  EXPECT_LT(ahead.at(640, 10).r + 0, light.r - 20) << "the top rows darken first";
+  EXPECT_EQ(ahead.at(640, 700).r, light.r) << "the bottom rows wait their turn";
+  for (int i = 0; i < 720 / 120; ++i) ahead.frame->Draw(game);
+  Picture whole;
+  std::string error;
+  ASSERT_TRUE(RenderFrame(game, whole, error)) << error;
+  for (int y : {10, 360, 700}) {
+    EXPECT_NEAR(ahead.at(640, y).r, whole.at(640, y).r, 3) << y;
+    EXPECT_NEAR(ahead.at(640, y).g, whole.at(640, y).g, 3) << y;
+  }
+}
+
 // A word that pops (its size changing every frame) draws its last layout scaled until its
 // size holds, then is laid out once at that size.
 TEST_F(ArtAhead, TextChangingSizeDrawsItsLastLayoutScaledUntilTheSizeHolds) {

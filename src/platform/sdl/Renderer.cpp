@@ -1039,10 +1039,16 @@ FrameRenderer::Art* FrameRenderer::ArtFor(Game& game, const Sprite& sprite, floa
     coming = Queue(key, rasters, pixels(w), pixels(h));
   }
   if (!coming || need == Need::Later) return nullptr;
-  // Another size of it stands in while this one is made; failing that, the frame waits.
-  // (A picture going into its texture is made: it only needs its last rows.)
+  // Another size of it stands in while this one is made. Failing that, past a scene's first
+  // frame a small picture (an effect at a shape not seen yet) shows a frame or two late, as
+  // soon as it is made, rather than holding up the frame; a large one (a backdrop, a panel)
+  // is waited for. (A picture going into its texture is made: it only needs its last rows.)
   if (ahead && coming->job && !Rasteriser::Done(*coming->job)) {
     if (Art* other = standIn()) return other;
+    if (frame_ != sceneFrame_ && coming->w * coming->h < Rasteriser::kBandPixels) {
+      ++stats_.artLate;
+      return nullptr;
+    }
     ++stats_.artWaited;
   }
   std::erase_if(pending_, [&](const auto& p) { return p.second == coming; });
@@ -1234,48 +1240,58 @@ SDL_Texture* FrameRenderer::OverPlain(const Art& art, Color tint, Color plain) {
   SDL_Color c = ToSdl(tint);
   const SDL_Color p = ToSdl(plain);
   c = {Step31(c.r), Step31(c.g), Step31(c.b), Step31(c.a)};
-  const auto pack = [](SDL_Color v) {
-    return Uint32(v.r) << 24 | Uint32(v.g) << 16 | Uint32(v.b) << 8 | v.a;
-  };
-  const auto key = std::make_tuple(art.texture, pack(c), pack({p.r, p.g, p.b, 255}));
-  if (auto it = overPlain_.find(key); it != overPlain_.end()) {
-    it->second.lastFrame = frame_;
-    return it->second.texture;
-  }
-  // A backdrop fading in or out would bake a picture a frame: the older ones of this
-  // backdrop go as the new one comes.
-  for (auto it = overPlain_.lower_bound({art.texture, 0, 0});
-       it != overPlain_.end() && std::get<0>(it->first) == art.texture;) {
-    if (it->second.lastFrame == frame_) {
-      ++it;
-      continue;
-    }
-    Forget(it->second);
-    it = overPlain_.erase(it);
-  }
-  SDL_Texture* t =
-      SDL_CreateTexture(renderer_, opaqueFormat_, SDL_TEXTUREACCESS_TARGET, art.w, art.h);
+  // The tint (in steps of 1/31) and the background's colour.
+  const uint64_t look = uint64_t(c.r) << 48 | uint64_t(c.g) << 40 | uint64_t(c.b) << 32 |
+                        uint64_t(c.a) << 24 | uint64_t(p.r) << 16 | uint64_t(p.g) << 8 | p.b;
+  auto it = overPlain_.find(art.texture);
   SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-  if (!t || SDL_SetRenderTarget(renderer_, t) != 0) {
-    if (t) SDL_DestroyTexture(t);
-    return nullptr;
+  if (it == overPlain_.end()) {
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, opaqueFormat_, SDL_TEXTUREACCESS_TARGET, art.w, art.h);
+    if (!t || SDL_SetRenderTarget(renderer_, t) != 0) {
+      if (t) SDL_DestroyTexture(t);
+      return nullptr;
+    }
+    // It starts as the backdrop itself, the look it had before (a plain copy), and the new
+    // look wipes over it.
+    SDL_SetTextureBlendMode(art.texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, art.texture, nullptr, nullptr);
+    SDL_SetTextureBlendMode(art.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(t, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    Bake bake;
+    bake.texture = t;
+    bake.bytes = static_cast<size_t>(art.w) * static_cast<size_t>(art.h) * 4;
+    bake.look = ~look;
+    bakedBytes_ += bake.bytes;
+    it = overPlain_.emplace(art.texture, bake).first;
   }
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, p.r, p.g, p.b, 255);
-  SDL_RenderClear(renderer_);
-  SDL_SetTextureBlendMode(art.texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureColorMod(art.texture, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(art.texture, c.a);
-  SDL_RenderCopy(renderer_, art.texture, nullptr, nullptr);
-  SDL_SetTextureColorMod(art.texture, 255, 255, 255);
-  SDL_SetTextureAlphaMod(art.texture, 255);
-  SDL_SetRenderTarget(renderer_, target);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-  SDL_SetTextureScaleMode(t, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-  overPlain_[key] = {t, frame_, static_cast<size_t>(art.w) * static_cast<size_t>(art.h) * 4};
-  bakedBytes_ += overPlain_[key].bytes;
-  return t;
+  Bake& bake = it->second;
+  bake.lastFrame = frame_;
+  if (bake.look != look) {
+    bake.look = look;
+    bake.rows = 0;
+  }
+  if (bake.rows < art.h) {
+    if (SDL_SetRenderTarget(renderer_, bake.texture) != 0) return bake.texture;
+    // A scene's first frame, and every frame off screen, shows the look whole.
+    const int rows = rasteriser_->workers() > 0 && frame_ != sceneFrame_ ? kBakeRows : art.h;
+    const SDL_Rect band{0, bake.rows, art.w, std::min(rows, art.h - bake.rows)};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, p.r, p.g, p.b, 255);
+    SDL_RenderFillRect(renderer_, &band);
+    SDL_SetTextureBlendMode(art.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(art.texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(art.texture, c.a);
+    SDL_RenderCopy(renderer_, art.texture, &band, &band);
+    SDL_SetTextureColorMod(art.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(art.texture, 255);
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    bake.rows += band.h;
+  }
+  return bake.texture;
 }
 
 SDL_Texture* FrameRenderer::Panel(const SDL_Color& c) {
@@ -1311,10 +1327,9 @@ void FrameRenderer::DropTinted(SDL_Texture* base) {
     Forget(it->second);
     it = tinted_.erase(it);
   }
-  for (auto it = overPlain_.lower_bound({base, 0, 0});
-       it != overPlain_.end() && std::get<0>(it->first) == base;) {
+  if (auto it = overPlain_.find(base); it != overPlain_.end()) {
     Forget(it->second);
-    it = overPlain_.erase(it);
+    overPlain_.erase(it);
   }
 }
 
@@ -1391,9 +1406,7 @@ void FrameRenderer::MakeRoom(size_t coming) {
     for (auto it = tinted_.lower_bound({base, 0}); it != tinted_.end() && it->first.first == base;
          ++it)
       bytes += it->second.bytes;
-    for (auto it = overPlain_.lower_bound({base, 0, 0});
-         it != overPlain_.end() && std::get<0>(it->first) == base; ++it)
-      bytes += it->second.bytes;
+    if (auto it = overPlain_.find(base); it != overPlain_.end()) bytes += it->second.bytes;
     return bytes;
   };
   std::set<SDL_Texture*> drop;

@@ -81,6 +81,7 @@ class FrameRenderer {
     uint64_t artRasterised = 0;  // SVG rasterisations since creation
     uint64_t artWaited = 0;      // pictures a frame had to wait for (or make itself)
     uint64_t artStandIns = 0;    // draws from a raster of another size while one is made
+    uint64_t artLate = 0;        // draws of a small picture skipped while it is made
     uint64_t textRendered = 0;   // text blocks laid out and rendered since creation
     uint64_t textReleased = 0;   // text blocks let go
     uint64_t textsAhead = 0;     // texts laid out on the text thread before they were drawn
@@ -327,9 +328,16 @@ class FrameRenderer {
   };
   size_t bakedBytes_ = 0;
   void Forget(const Tint& copy);  // destroys the copy and takes it off the count
-  std::map<std::pair<SDL_Texture*, uint32_t>, Tint> tinted_;                // (base, RGBA) -> copy
-  std::map<std::tuple<SDL_Texture*, uint32_t, uint32_t>, Tint> overPlain_;  // (base, tint, plain)
-  std::map<uint32_t, Tint> panels_;                                         // by RGBA
+  std::map<std::pair<SDL_Texture*, uint32_t>, Tint> tinted_;  // (base, RGBA) -> copy
+  // A backdrop faded over the plain background, one picture a backdrop: a new look (the
+  // stage darkening) is baked into it a band of rows a frame, top to bottom.
+  struct Bake : Tint {
+    uint64_t look = 0;  // tint and plain colour of the rows baked last
+    int rows = 0;       // rows of the picture baked in that look
+  };
+  static constexpr int kBakeRows = 120;
+  std::map<SDL_Texture*, Bake> overPlain_;  // by the backdrop's texture
+  std::map<uint32_t, Tint> panels_;         // by RGBA
   bool software_ = false;
   Rect viewport_{};
   int clip_[4] = {0, 0, 0, 0};  // the viewport in whole pixels: x, y, w, h
