@@ -249,6 +249,35 @@ TEST_F(ArtAhead, ABackdropsNewLookWipesOverItABandOfRowsAFrame) {
   }
 }
 
+// Hundreds of hidden texts (the map's lists): the text thread lays out no more than the text
+// budget ahead of the frames that collect them, and those the cache has no room for are let
+// go rather than stored to push out the texts shown.
+TEST_F(ArtAhead, HiddenTextsAreLaidOutAheadOnlyWithinTheTextBudget) {
+  SceneObject& canvas = AddCanvas("Lists");
+  SceneObject& list = AddUi(canvas, "List", {0, 0}, {1200, 700});
+  for (int i = 0; i < 300; ++i) {
+    auto& t = AddUi(list, "Row" + std::to_string(i), {0, 0}, {1200, 60}).AddComponent<Text>();
+    t.text = "ステージ " + std::to_string(i) + " 見切りの極意";
+    t.fontSize = 24;  // some 100 KiB a text with its outline
+    t.outline = {0, 0, 0, 1};
+  }
+  list.SetActive(false);
+  Canvas2 ahead(game, 2);
+  size_t most = 0;
+  for (int i = 0; i < 400; ++i) {
+    ahead.frame->Draw(game);
+    const auto st = ahead.frame->stats();
+    most = std::max(most, st.textsHeldBytes);
+    EXPECT_LE(st.textBytes, FrameRenderer::kTextBudget);
+    if (st.textsPending == 0) break;
+    SDL_Delay(1);
+  }
+  EXPECT_EQ(ahead.frame->stats().textsPending, 0u) << "every hidden text was laid out";
+  // One text past the budget at most: the thread stops once it holds the budget.
+  EXPECT_LE(most, FrameRenderer::kTextBudget + (128u << 10));
+  EXPECT_GT(most, 0u);
+}
+
 // A word that pops (its size changing every frame) draws its last layout scaled until its
 // size holds, then is laid out once at that size.
 TEST_F(ArtAhead, TextChangingSizeDrawsItsLastLayoutScaledUntilTheSizeHolds) {

@@ -145,8 +145,9 @@ bool NativeLoop::Window::Open() {
   // Pictures are made on several threads and come and go by the megabyte: glibc would give
   // each thread its own heap and keep what they free. Blocks of 32 KiB and more (pictures,
   // texts, a sprite's texture) are mapped and returned at once instead, and the threads
-  // share two heaps: a session of battles peaked 3 MiB lower than with 128 KiB.
-  mallopt(M_ARENA_MAX, 2);
+  // share one heap: a session of battles peaked 3 MiB lower than with 128 KiB, and 1 MiB
+  // lower than with two heaps.
+  mallopt(M_ARENA_MAX, 1);
   mallopt(M_MMAP_THRESHOLD, 32 * 1024);
   mallopt(M_TRIM_THRESHOLD, 256 * 1024);
 #endif

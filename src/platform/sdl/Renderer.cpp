@@ -283,6 +283,10 @@ FrameRenderer::Stats FrameRenderer::stats() const {
   s.bakedBytes = bakedBytes_;
   s.artPending = pending_.size();
   s.textsPending = textsComing_.size();
+  {
+    std::lock_guard lock(textJobsMutex_);
+    s.textsHeldBytes = textsHeld_;
+  }
   s.textEntries = text_.size();
   s.textBytes = textBytes_;
   s.tintedTextures = static_cast<size_t>(std::count_if(
@@ -902,7 +906,8 @@ void FrameRenderer::LayOutAhead() {
     std::shared_ptr<TextJob> job;
     {
       std::unique_lock lock(textJobsMutex_);
-      textWake_.wait(lock, [this] { return textStop_ || !textJobs_.empty(); });
+      textWake_.wait(
+          lock, [this] { return textStop_ || (!textJobs_.empty() && textsHeld_ < kTextBudget); });
       if (textStop_) return;
       job = std::move(textJobs_.front());
       textJobs_.pop_front();
@@ -910,6 +915,13 @@ void FrameRenderer::LayOutAhead() {
     {
       std::lock_guard lock(TextLock());
       job->laid = LayOut(job->key);
+    }
+    for (const LaidOut::Line& l : job->laid.lines)
+      for (const SDL_Surface* s : {l.fill, l.outline})
+        if (s) job->bytes += static_cast<size_t>(s->w) * static_cast<size_t>(s->h) * 4;
+    {
+      std::lock_guard lock(textJobsMutex_);
+      textsHeld_ += job->bytes;
     }
     job->done = true;
   }
@@ -928,14 +940,24 @@ void FrameRenderer::QueueText(TextKey k) {
 }
 
 void FrameRenderer::CollectTexts(Clock::time_point until) {
+  size_t collected = 0;
   while (!textsComing_.empty() && textsComing_.front()->done && Clock::now() < until) {
     TextJob& job = *textsComing_.front();
-    if (!text_.count(job.key.key)) {
+    // Ahead of being shown, a text is kept only while the cache has room: past it, it would
+    // push out a text shown lately and go itself at the end of the frame.
+    if (!text_.count(job.key.key) && textBytes_ + job.bytes <= kTextBudget) {
       ++stats_.textsAhead;
       if (TextBlock* block = Store(job.key, job.laid)) block->lastFrame = frame_ - 1;
     }
+    collected += job.bytes;
     textsComing_.pop_front();
   }
+  if (collected == 0) return;
+  {
+    std::lock_guard lock(textJobsMutex_);
+    textsHeld_ -= collected;
+  }
+  textWake_.notify_one();
 }
 
 void FrameRenderer::ReleaseText(std::unordered_map<std::string, TextBlock>::iterator it) {

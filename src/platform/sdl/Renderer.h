@@ -86,6 +86,7 @@ class FrameRenderer {
     uint64_t textReleased = 0;   // text blocks let go
     uint64_t textsAhead = 0;     // texts laid out on the text thread before they were drawn
     size_t textsPending = 0;     // texts on their way from the text thread
+    size_t textsHeldBytes = 0;   // of those laid out there and not yet collected
     uint64_t textsDeferred = 0;  // draws of a text whose new layout waits for the next frame
     uint64_t textsScaled = 0;    // draws of a text changing size, from its last layout
     size_t tintedTextures = 0;   // software drawing: tinted copies kept
@@ -252,6 +253,7 @@ class FrameRenderer {
   struct TextJob {  // a hidden text laid out on the text thread
     TextKey key;
     LaidOut laid;
+    size_t bytes = 0;  // of its lines' pixels, once laid out
     std::atomic<bool> done{false};
   };
   void LayOutAhead();  // the text thread
@@ -294,9 +296,12 @@ class FrameRenderer {
   // Hidden texts on their way: all of them in order (this thread's), the ones not begun
   // (shared with the text thread).
   std::deque<std::shared_ptr<TextJob>> textsComing_;
-  std::mutex textJobsMutex_;
+  mutable std::mutex textJobsMutex_;
   std::condition_variable textWake_;
   std::deque<std::shared_ptr<TextJob>> textJobs_;
+  // Bytes laid out on the text thread and not yet collected: past the text budget it waits,
+  // so that a scene with hundreds of hidden texts (the map's lists) never holds them all.
+  size_t textsHeld_ = 0;
   bool textStop_ = false;
   std::thread textThread_;
   bool ttfStarted_ = false;
