@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "ProcStatus.h"
 #include "app/Session.h"
 #include "battle/BOperation.h"
 #include "data/SaveJson.h"
@@ -52,21 +52,6 @@ struct Stress {
     });
   }
 };
-
-// The process's resident memory now, KiB (Linux).
-long ResidentKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  while (status >> key) {
-    if (key == "VmRSS:") {
-      long kib = 0;
-      status >> kib;
-      return kib;
-    }
-    status.ignore(1 << 10, '\n');
-  }
-  return 0;
-}
 
 // range(0): 0 everything; 1 no backdrop; 2 no particles; 3 no afterimages; 4 no canvas.
 void BM_SoftwareFrame(benchmark::State& state) {
@@ -195,7 +180,7 @@ void BM_SoftwareTextChurn(benchmark::State& state) {
   }
   std::string error;
   s.renderer.Draw(error);
-  const long rssBefore = ResidentKiB();
+  const long rssBefore = StatusKiB("VmRSS:");
   std::vector<double> ms;
   size_t peakText = 0;
   uint64_t frame = 0;
@@ -212,7 +197,7 @@ void BM_SoftwareTextChurn(benchmark::State& state) {
   std::sort(ms.begin(), ms.end());
   state.counters["p99_ms"] = ms.empty() ? 0 : ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
   state.counters["text_peak_MiB"] = static_cast<double>(peakText) / (1 << 20);
-  state.counters["rss_growth_MiB"] = static_cast<double>(ResidentKiB() - rssBefore) / 1024;
+  state.counters["rss_growth_MiB"] = static_cast<double>(StatusKiB("VmRSS:") - rssBefore) / 1024;
 }
 BENCHMARK(BM_SoftwareTextChurn)
     ->Arg(10)

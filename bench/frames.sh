@@ -30,17 +30,10 @@
 set -euo pipefail
 build=${1:-build/bench}
 runs=${2:-11}
-floor="$build/bench/mikiri_floor"
-game="$build/bench/mikiri_native_run"
 mikiri="$build/mikiri"
-for b in "$floor" "$game" "$mikiri"; do
-  [ -x "$b" ] || { echo "frames.sh: build $b first (cmake -DMIKIRI_BENCH=ON)" >&2; exit 1; }
-done
-font=$(fc-match -f '%{file}' 'IPAGothic:lang=ja')
-
-if [ -z "${MIKIRI_IN_XVFB:-}" ]; then
-  MIKIRI_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
-fi
+more=$mikiri
+# shellcheck source=bench/window-run.sh
+. "$(dirname "$0")/window-run.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

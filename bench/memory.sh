@@ -14,17 +14,9 @@ set -euo pipefail
 build=${1:-build/bench}
 battles=${2:-40}
 rounds=${3:-1}
-floor="$build/bench/mikiri_floor"
-game="$build/bench/mikiri_native_run"
-for b in "$floor" "$game"; do
-  [ -x "$b" ] || { echo "memory.sh: build $b first (cmake -DMIKIRI_BENCH=ON)" >&2; exit 1; }
-done
 [ -x /usr/bin/time ] || { echo "memory.sh: install the 'time' package for /usr/bin/time" >&2; exit 1; }
-font=$(fc-match -f '%{file}' 'IPAGothic:lang=ja')
-
-if [ -z "${MIKIRI_IN_XVFB:-}" ]; then
-  MIKIRI_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
-fi
+# shellcheck source=bench/window-run.sh
+. "$(dirname "$0")/window-run.sh"
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT

@@ -17,16 +17,8 @@
 set -euo pipefail
 build=${1:-build/bench}
 runs=${2:-15}
-floor="$build/bench/mikiri_floor"
-game="$build/bench/mikiri_native_run"
-for b in "$floor" "$game"; do
-  [ -x "$b" ] || { echo "native.sh: build $b first (cmake -DMIKIRI_BENCH=ON)" >&2; exit 1; }
-done
-font=$(fc-match -f '%{file}' 'IPAGothic:lang=ja')
-
-if [ -z "${MIKIRI_IN_XVFB:-}" ]; then
-  MIKIRI_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
-fi
+# shellcheck source=bench/window-run.sh
+. "$(dirname "$0")/window-run.sh"
 
 # Microseconds from start to the moment the program prints "<what> unix-ns=...", one run.
 stamp_us() {

@@ -1,9 +1,9 @@
 #include "native/BattleRun.h"
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
+#include "ProcStatus.h"
 #include "app/BattleState.h"
 #include "app/BotControls.h"
 #include "app/ScriptedPlayer.h"
@@ -24,15 +24,6 @@ constexpr uint64_t kBattleStepsAtMost = 20 * 60 * 60;
 // (the curtain, an advert) before the run gives up on it and starts the next battle itself.
 constexpr uint64_t kMapSteps = 90;
 constexpr uint64_t kLeavingStepsAtMost = 20 * 60;
-
-long StatusKiB(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const size_t n = std::char_traits<char>::length(field);
-  while (std::getline(status, line))
-    if (line.rfind(field, 0) == 0) return std::strtol(line.c_str() + n, nullptr, 10);
-  return -1;
-}
 
 }  // namespace
 

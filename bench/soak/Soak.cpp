@@ -33,6 +33,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ProcStatus.h"
 #include "app/BattleState.h"
 #include "app/Replay.h"
 #include "app/ScriptedPlayer.h"
@@ -50,15 +51,6 @@ namespace {
 using namespace mikiri;
 
 constexpr int64_t kBattleStepsAtMost = 30 * 60 * 60;  // 30 minutes of game time
-
-long StatusKiB(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const size_t n = std::char_traits<char>::length(field);
-  while (std::getline(status, line))
-    if (line.rfind(field, 0) == 0) return std::strtol(line.c_str() + n, nullptr, 10);
-  return -1;
-}
 
 template <class T>
 T* Tagged(Game& game, const char* tag) {

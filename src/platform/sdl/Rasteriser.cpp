@@ -88,15 +88,14 @@ class Rasteriser::Job {
     for (SDL_Surface*& s : out.parts) {
       if (s->format->format == format) continue;
       SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, format, 0);
-      SDL_FreeSurface(s);
-      s = converted;
-      if (!s) {
+      if (!converted) {
         out.error = SDL_GetError();
-        std::erase(out.parts, nullptr);
         for (SDL_Surface* p : out.parts) SDL_FreeSurface(p);
         out.parts.clear();
         return out;
       }
+      SDL_FreeSurface(s);
+      s = converted;
     }
     return out;
   }

@@ -402,6 +402,7 @@ void FrameRenderer::Draw(Game& game) {
   clip_[2] = clip.w;
   clip_[3] = clip.h;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
   if (world) DrawWorld(game, *camera, sprites, effects, backdropCovers);
 
   std::vector<const Canvas*> canvases;
