@@ -38,7 +38,9 @@ struct Canvas2 {
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
   std::unique_ptr<FrameRenderer> frame;
   Canvas2(Game& game, unsigned workers)
-      : frame(std::make_unique<FrameRenderer>(renderer, game.log(), FontFor(game), workers)) {}
+      : frame(std::make_unique<FrameRenderer>(renderer, game.log(), FontFor(game), workers)) {
+    frame->DrawsInto(surface);
+  }
   ~Canvas2() {
     frame.reset();
     SDL_DestroyRenderer(renderer);
@@ -229,25 +231,28 @@ TEST_F(ArtAhead, ASmallPictureNotMadeYetShowsLateRatherThanHoldingUpTheFrame) {
   EXPECT_NEAR(ahead.at(640, 360).r, whole.at(640, 360).r, 3) << "shown once made";
 }
 
-// A backdrop faded over the plain background takes a new look (the stage darkening) a band
-// of rows a frame, top to bottom, never the whole picture in one frame.
-TEST_F(ArtAhead, ABackdropsNewLookWipesOverItABandOfRowsAFrame) {
-  backdrop->color = {1, 1, 1, 0.6f};
+// A backdrop faded over the plain background (the stage darkening under a boss) shows its
+// new look whole in the frame it is asked for, top to bottom, each pixel the backdrop
+// tinted and laid by its alpha over the plain colour.
+TEST_F(ArtAhead, ABackdropsNewLookShowsWholeInTheFrameItIsAskedFor) {
+  game.mainCamera()->background = {0.2f, 0.4f, 0.8f, 1};
   Canvas2 ahead(game, 2);
   ahead.DrawSettled(game);
-  const auto light = ahead.at(640, 700);
-  backdrop->color = {0.2f, 0.2f, 0.2f, 0.6f};
+  std::vector<Picture::Pixel> light;
+  const int rows[] = {10, 360, 700};
+  for (int y : rows) light.push_back(ahead.at(640, y));
+  backdrop->color = {0.5f, 0.5f, 0.5f, 0.6f};
   ahead.frame->Draw(game);
-  EXPECT_LT(ahead.at(640, 10).r + 0, light.r - 20) << "the top rows darken first";
-  EXPECT_EQ(ahead.at(640, 700).r, light.r) << "the bottom rows wait their turn";
-  for (int i = 0; i < 720 / 120; ++i) ahead.frame->Draw(game);
-  Picture whole;
-  std::string error;
-  ASSERT_TRUE(RenderFrame(game, whole, error)) << error;
-  for (int y : {10, 360, 700}) {
-    EXPECT_NEAR(ahead.at(640, y).r, whole.at(640, y).r, 3) << y;
-    EXPECT_NEAR(ahead.at(640, y).g, whole.at(640, y).g, 3) << y;
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i]);
+    const auto now = ahead.at(640, rows[i]);
+    // The tint and alpha in steps of 1/255, as drawn.
+    const double a = 153 / 255.0, k = 128 / 255.0;
+    EXPECT_NEAR(now.r, light[i].r * k * a + 0.2 * 255 * (1 - a), 2);
+    EXPECT_NEAR(now.g, light[i].g * k * a + 0.4 * 255 * (1 - a), 2);
+    EXPECT_NEAR(now.b, light[i].b * k * a + 0.8 * 255 * (1 - a), 2);
   }
+  EXPECT_GT(ahead.frame->stats().ownCopies, 0u) << "drawn by software drawing's own loops";
 }
 
 // Hundreds of hidden texts (the map's lists): the text thread lays out no more than the text
@@ -294,8 +299,33 @@ TEST_F(ArtAhead, TextChangingSizeDrawsItsLastLayoutScaledUntilTheSizeHolds) {
   const auto popping = ahead.frame->stats();
   EXPECT_EQ(popping.textRendered, settled.textRendered);
   EXPECT_EQ(popping.textsScaled, settled.textsScaled + 19);
-  ahead.frame->Draw(game);  // the size held a frame
+  // The size held: laid out once at it (a word this large on the text thread, for a frame
+  // soon), still drawn scaled until then.
+  ahead.DrawSettled(game);
   EXPECT_EQ(ahead.frame->stats().textRendered, settled.textRendered + 1);
+}
+
+// A new line of talk is laid out on the text thread, first of its work, and shows a frame
+// or two later: no frame lays it out itself. A short word still is laid out in its frame.
+TEST_F(ArtAhead, ANewLineOfTalkIsLaidOutOnTheTextThreadAndAWordInItsFrame) {
+  SceneObject& canvas = AddCanvas("Talk");
+  auto& line = AddUi(canvas, "Line", {0, -250}, {1000, 80}).AddComponent<Text>();
+  line.text = "師匠　：　戦闘で困っておるのだろう？";
+  line.fontSize = 30;
+  auto& figure = AddUi(canvas, "Figure", {0, 250}, {200, 60}).AddComponent<Text>();
+  figure.text = "100";
+  figure.fontSize = 26;
+  Canvas2 ahead(game, 2);
+  ahead.DrawSettled(game);
+  const auto settled = ahead.frame->stats();
+  line.text = "師匠　：　わしが指南してやろう";
+  figure.text = "99";
+  ahead.frame->Draw(game);
+  const auto next = ahead.frame->stats();
+  EXPECT_EQ(next.textsDeferred, settled.textsDeferred + 1) << "the line waits for its layout";
+  ahead.DrawSettled(game);
+  EXPECT_EQ(ahead.frame->stats().textRendered, settled.textRendered + 2);
+  EXPECT_EQ(ahead.frame->stats().textsPending, 0u);
 }
 
 // Workers begin no picture past what they may hold untaken, and a picture larger than that

@@ -19,8 +19,10 @@
 #include "platform/Game.h"
 #include "platform/Log.h"
 #include "platform/Particles.h"
+#include "platform/sdl/Bands.h"
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/MediaLibs.h"
+#include "platform/sdl/SoftBlit.h"
 
 namespace mikiri {
 
@@ -195,6 +197,25 @@ SDL_Surface* Grown(SDL_Surface* text, int r) {
   return out;
 }
 
+// The pixels of a texture made for software drawing to read: art's, in ARGB8888 or RGB888.
+// Locked until SDL_UnlockTexture.
+bool LockPixels(SDL_Texture* t, int w, int h, soft::Pixels& out) {
+  Uint32 format = 0;
+  if (SDL_QueryTexture(t, &format, nullptr, nullptr, nullptr) != 0 ||
+      (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888))
+    return false;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return false;
+  out = {static_cast<uint32_t*>(pixels), w, h, pitch, format == SDL_PIXELFORMAT_ARGB8888};
+  return true;
+}
+
+soft::Pixels PixelsOf(SDL_Surface* s) {
+  return {static_cast<uint32_t*>(s->pixels), s->w, s->h, s->pitch,
+          s->format->format == SDL_PIXELFORMAT_ARGB8888};
+}
+
 }  // namespace
 
 FrameRenderer::FrameRenderer(SDL_Renderer* renderer, Log& log, FontChoice font, unsigned workers)
@@ -206,6 +227,7 @@ FrameRenderer::FrameRenderer(Log& log, FontChoice font, unsigned workers)
     : log_(log),
       font_(std::move(font)),
       opaqueFormat_(SDL_PIXELFORMAT_ARGB8888),
+      bands_(std::make_unique<Bands>(workers > 0 ? std::min(workers + 1, 4u) : 1)),
       rasteriser_(std::make_unique<Rasteriser>(workers)) {
   {
     std::lock_guard lock(TextLock());
@@ -254,7 +276,6 @@ FrameRenderer::~FrameRenderer() {
   for (auto& [key, tint] : tinted_)
     if (tint.texture) SDL_DestroyTexture(tint.texture);
   for (auto& [key, tint] : panels_) SDL_DestroyTexture(tint.texture);
-  for (auto& [key, tint] : overPlain_) SDL_DestroyTexture(tint.texture);
   for (auto& [key, rasters] : art_)
     for (Art& art : rasters) {
       if (art.texture) SDL_DestroyTexture(art.texture);
@@ -352,6 +373,20 @@ void FrameRenderer::Draw(Game& game) {
   // The bars of the letterbox are black; a screen of 16:9 has none to clear.
   int screenW = 0, screenH = 0;
   SDL_GetRendererOutputSize(renderer_, &screenW, &screenH);
+  // Software drawing into a screen whose pixels keep their channels where art does (red,
+  // green, blue from the top byte down) draws the world, and the pictures it scales, tints,
+  // turns or fills part way, with its own loops (Gather, DrawOwn).
+  ownScreen_ = nullptr;
+  if (software_) {
+    SDL_Surface* screen = into_;
+    if (!screen)
+      if (SDL_Window* window = SDL_RenderGetWindow(renderer_))
+        screen = SDL_GetWindowSurface(window);
+    if (screen && !SDL_MUSTLOCK(screen) && screen->w == screenW && screen->h == screenH &&
+        (screen->format->format == SDL_PIXELFORMAT_RGB888 ||
+         screen->format->format == SDL_PIXELFORMAT_ARGB8888))
+      ownScreen_ = screen;
+  }
   if (vp.x > 0.5f || vp.y > 0.5f || vp.w + 0.5f < static_cast<float>(screenW) ||
       vp.h + 0.5f < static_cast<float>(screenH)) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -382,7 +417,8 @@ void FrameRenderer::Draw(Game& game) {
   if (!sprites.empty() && sprites.front()->sprite && sprites.front()->color.a > 0) {
     const SpriteRenderer& first = *sprites.front();
     const Placement p = Place(first, *camera);
-    if (Covers(p))
+    // Faded, it covers it only where software drawing lays it over the plain colour itself.
+    if (Covers(p) && (first.color.a >= 1 || ownScreen_))
       if (const Art* art = ArtFor(game, first.sprite, p.w, p.h, false, p.mirrored))
         backdropCovers = art->opaque;
   }
@@ -524,6 +560,9 @@ void FrameRenderer::DrawWorld(Game& game, const Camera& camera,
                               const std::vector<const ParticleEffect*>& effects,
                               bool backdropCovers) {
   const Color background = camera.background;
+  // Software drawing into the screen's pixels: the world's pictures are gathered, then
+  // drawn by our own loops in bands of rows on a few threads.
+  if (ownScreen_) collecting_ = true;
   bool first = true;
   for (const SpriteRenderer* sr : sprites) {
     const bool backdrop = std::exchange(first, false) && backdropCovers;
@@ -533,16 +572,9 @@ void FrameRenderer::DrawWorld(Game& game, const Camera& camera,
     Art* art = ArtFor(game, sr->sprite, p.w, p.h, false, p.mirrored);
     if (!art) continue;
     const Screen r{p.cx - p.w / 2, p.cy - p.h / 2, p.w, p.h};
-    if (backdrop && sr->color.a < 1) {
-      // A backdrop faded over the plain background: drawn as the one opaque picture the
-      // two make together.
-      if (SDL_Texture* baked = OverPlain(*art, sr->color, background)) {
-        const SDL_FRect dst{r.x, r.y, r.w, r.h};
-        SDL_RenderCopyF(renderer_, baked, nullptr, &dst);
-        continue;
-      }
-    }
-    Put(*art, r, sr->color, p.angle, p.flipV);
+    // A backdrop faded over the plain background: each pixel of the two made at once.
+    const SDL_Color plain = ToSdl({background.r, background.g, background.b, 1});
+    Put(*art, r, sr->color, p.angle, p.flipV, backdrop && sr->color.a < 1 ? &plain : nullptr);
   }
 
   const float ppu = camera.PixelsPerUnit();
@@ -557,6 +589,14 @@ void FrameRenderer::DrawWorld(Game& game, const Camera& camera,
       const int size = std::max(1, static_cast<int>(std::lround(d)));
       SDL_Texture* dot = Dot(std::min(size, kMaxDot));
       if (!dot) continue;
+      if (collecting_) {
+        const int made = std::min(size, kMaxDot);
+        const SDL_FRect at = size <= kMaxDot
+                                 ? SDL_FRect{std::round(c.x - d / 2), std::round(c.y - d / 2),
+                                             static_cast<float>(size), static_cast<float>(size)}
+                                 : SDL_FRect{c.x - d / 2, c.y - d / 2, d, d};
+        if (Gather(dot, made, made, at, ToSdl(col), 0, false, true)) continue;
+      }
       dot = Tinted(dot, std::min(size, kMaxDot), std::min(size, kMaxDot), col, false);
       if (size <= kMaxDot) {
         const SDL_Rect dst{static_cast<int>(std::lround(c.x - d / 2)),
@@ -568,6 +608,8 @@ void FrameRenderer::DrawWorld(Game& game, const Camera& camera,
       }
     }
   }
+  DrawGathered();
+  collecting_ = false;
 }
 
 void FrameRenderer::DrawCanvas(Game& game, const Canvas& canvas) {
@@ -692,6 +734,14 @@ void FrameRenderer::DrawFilled(const Art* art, Screen r, Color tint, FillMethod 
   if (amount <= 0) return;
   const std::vector<SDL_FPoint> poly = FillPolygon(method, amount);
   const SDL_Color c = ToSdl(tint);
+  // Software drawing fills a picture part way through our own loops: SDL's triangles take a
+  // cooldown's sweep over a 128-pixel button pixel by pixel, some 0.3 ms.
+  if (art && ownScreen_) {
+    std::vector<soft::Point> inside;
+    inside.reserve(poly.size());
+    for (const SDL_FPoint& p : poly) inside.push_back({r.x + p.x * r.w, r.y + p.y * r.h});
+    if (DrawOwn(*art, {r.x, r.y, r.w, r.h}, c, 0, false, inside)) return;
+  }
   std::vector<SDL_Vertex> v;
   v.reserve(poly.size());
   for (const SDL_FPoint& p : poly) v.push_back({{r.x + p.x * r.w, r.y + p.y * r.h}, c, p});
@@ -747,12 +797,18 @@ void FrameRenderer::DrawText(const Text& text, Screen r, float scale) {
     // Laid out ahead already: only made a texture. Else laid out here, unless this frame has
     // laid out its share of new text or the text thread holds the fonts: then the text
     // shows as it last was (or, new, a frame later).
+    bool coming = false;  // on the text thread already
     for (auto& job : textsComing_)
-      if (job->done && job->key.key == k->key) block = Store(job->key, job->laid);
+      if (job->key.key == k->key) {
+        if (job->done) block = Store(job->key, job->laid);
+        coming = !job->done;
+      }
     // A scene's first frame shows all its texts, whatever it takes.
     const bool first = frame_ == sceneFrame_;
+    const bool word =
+        k->text.size() * static_cast<size_t>(k->px) * static_cast<size_t>(k->px) <= kWordCost;
     std::unique_lock fonts(TextLock(), std::defer_lock);
-    if (!block && (first || (textSpent_ < kTextPerFrame && fonts.try_lock()))) {
+    if (!block && (first || (word && textSpent_ < kTextPerFrame && fonts.try_lock()))) {
       if (!fonts.owns_lock()) fonts.lock();
       const auto start = Clock::now();
       LaidOut laid = LayOut(*k);
@@ -760,6 +816,8 @@ void FrameRenderer::DrawText(const Text& text, Screen r, float scale) {
       block = Store(*k, laid);
       textSpent_ += Clock::now() - start;
     } else if (!block) {
+      // Laid out on the text thread, first of what it has to do, for a frame soon.
+      if (!coming) QueueText(*k, true);
       block = lastBlock();
       if (block && sameWords) zoom = static_cast<float>(k->px) / static_cast<float>(last->key.px);
       fresh = false;
@@ -928,14 +986,17 @@ void FrameRenderer::LayOutAhead() {
   }
 }
 
-void FrameRenderer::QueueText(TextKey k) {
+void FrameRenderer::QueueText(TextKey k, bool first) {
   if (text_.count(k.key) || !textThread_.joinable()) return;
   auto job = std::make_shared<TextJob>();
   job->key = std::move(k);
   textsComing_.push_back(job);
   {
     std::lock_guard lock(textJobsMutex_);
-    textJobs_.push_back(std::move(job));
+    if (first)
+      textJobs_.push_front(std::move(job));
+    else
+      textJobs_.push_back(std::move(job));
   }
   textWake_.notify_one();
 }
@@ -1116,8 +1177,10 @@ FrameRenderer::Made FrameRenderer::Finish(const ArtKey& key, Art& art, Clock::ti
       art.opaque = r.opaque;
       // Room first: a new scene's art does not come on top of the last scene's.
       MakeRoom(static_cast<size_t>(art.w) * static_cast<size_t>(art.h) * 4);
-      art.filling = SDL_CreateTexture(renderer_, r.parts.front()->format->format,
-                                      SDL_TEXTUREACCESS_STATIC, art.w, art.h);
+      // Software drawing reads the pixels of the art it draws itself.
+      art.filling = SDL_CreateTexture(
+          renderer_, r.parts.front()->format->format,
+          software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, art.w, art.h);
       art.staged.assign(r.parts.begin(), r.parts.end());
       art.stagedRows = 0;
       art.rowsFilled = 0;
@@ -1180,7 +1243,8 @@ void FrameRenderer::CollectFinished(Clock::time_point until) {
   pending_ = std::move(still);
 }
 
-void FrameRenderer::Put(const Art& art, Screen r, Color tint, double angle, bool flipV) {
+void FrameRenderer::Put(const Art& art, Screen r, Color tint, double angle, bool flipV,
+                        const SDL_Color* plain) {
   SDL_FRect dst{r.x, r.y, r.w, r.h};
   // Within a pixel of its raster: copied as it is, on whole pixels.
   const bool exact = angle == 0 && !flipV && std::fabs(static_cast<float>(art.w) - r.w) <= 1 &&
@@ -1190,6 +1254,17 @@ void FrameRenderer::Put(const Art& art, Screen r, Color tint, double angle, bool
            std::round(r.y + (r.h - static_cast<float>(art.h)) / 2), static_cast<float>(art.w),
            static_cast<float>(art.h)};
   }
+  const SDL_Color c = ToSdl(tint);
+  // Software drawing: the world's pictures all wait to be drawn together by our own loops;
+  // elsewhere SDL copies a picture quickly only as it is, and our loops draw it scaled,
+  // tinted or turned.
+  const bool white = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+  if (collecting_ &&
+      Gather(art.texture, art.w, art.h, dst, c, angle, flipV, !(art.opaque && c.a == 255), plain))
+    return;
+  if (plain) FillRect(r, {plain->r / 255.f, plain->g / 255.f, plain->b / 255.f, 1});
+  if (ownScreen_ && (!exact || !white || angle != 0 || flipV) && DrawOwn(art, dst, c, angle, flipV))
+    return;
   SDL_Texture* t = Tinted(art.texture, art.w, art.h, tint, art.opaque);
   SDL_SetTextureBlendMode(t, art.opaque && tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   // Software drawing scales smoothly only through a scratch copy of the whole picture;
@@ -1198,6 +1273,61 @@ void FrameRenderer::Put(const Art& art, Screen r, Color tint, double angle, bool
       t, software_ && !exact && angle == 0 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   SDL_RenderCopyExF(renderer_, t, nullptr, &dst, angle, nullptr,
                     flipV ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+}
+
+bool FrameRenderer::DrawOwn(const Art& art, const SDL_FRect& dst, const SDL_Color& c, double angle,
+                            bool flipV, std::span<const soft::Point> inside) {
+  soft::Pixels src;
+  if (SDL_GetRenderTarget(renderer_) || !LockPixels(art.texture, art.w, art.h, src)) return false;
+  // What SDL was asked to draw before lands first.
+  SDL_RenderFlush(renderer_);
+  SDL_Rect clip{0, 0, ownScreen_->w, ownScreen_->h};
+  if (SDL_RenderIsClipEnabled(renderer_)) SDL_RenderGetClipRect(renderer_, &clip);
+  soft::Draw(src, PixelsOf(ownScreen_), {clip.x, clip.y, clip.w, clip.h},
+             {dst.x, dst.y, dst.w, dst.h, angle, flipV}, {c.r, c.g, c.b, c.a},
+             !(art.opaque && c.a == 255) || !inside.empty(), nullptr, inside);
+  SDL_UnlockTexture(art.texture);
+  ++stats_.ownCopies;
+  return true;
+}
+
+bool FrameRenderer::Gather(SDL_Texture* t, int w, int h, const SDL_FRect& dst, const SDL_Color& c,
+                           double angle, bool flipV, bool blend, const SDL_Color* plain) {
+  auto it = locked_.find(t);
+  if (it == locked_.end()) {
+    soft::Pixels px;
+    if (!LockPixels(t, w, h, px)) {
+      // Drawn by SDL in its turn, after what came before it.
+      DrawGathered();
+      return false;
+    }
+    it = locked_.emplace(t, px).first;
+  }
+  gathered_.push_back({it->second,
+                       {dst.x, dst.y, dst.w, dst.h, angle, flipV},
+                       {c.r, c.g, c.b, c.a},
+                       blend,
+                       plain != nullptr,
+                       plain ? soft::Rgba{plain->r, plain->g, plain->b, 255} : soft::Rgba{}});
+  return true;
+}
+
+void FrameRenderer::DrawGathered() {
+  if (!gathered_.empty()) {
+    SDL_RenderFlush(renderer_);
+    SDL_Rect clip{0, 0, ownScreen_->w, ownScreen_->h};
+    if (SDL_RenderIsClipEnabled(renderer_)) SDL_RenderGetClipRect(renderer_, &clip);
+    const soft::Pixels screen = PixelsOf(ownScreen_);
+    bands_->Run(clip.y, clip.y + clip.h, [&](int y0, int y1) {
+      for (const OwnDraw& d : gathered_)
+        soft::Draw(d.src, screen, {clip.x, y0, clip.w, y1 - y0}, d.at, d.tint, d.blend,
+                   d.overPlain ? &d.plain : nullptr);
+    });
+    stats_.ownCopies += gathered_.size();
+    gathered_.clear();
+  }
+  for (auto& [t, px] : locked_) SDL_UnlockTexture(t);
+  locked_.clear();
 }
 
 SDL_Texture* FrameRenderer::Tinted(SDL_Texture* base, int w, int h, Color tint, bool opaque) {
@@ -1259,64 +1389,6 @@ SDL_Texture* FrameRenderer::Tinted(SDL_Texture* base, int w, int h, Color tint, 
   return t;
 }
 
-SDL_Texture* FrameRenderer::OverPlain(const Art& art, Color tint, Color plain) {
-  SDL_Color c = ToSdl(tint);
-  const SDL_Color p = ToSdl(plain);
-  c = {Step31(c.r), Step31(c.g), Step31(c.b), Step31(c.a)};
-  // The tint (in steps of 1/31) and the background's colour.
-  const uint64_t look = uint64_t(c.r) << 48 | uint64_t(c.g) << 40 | uint64_t(c.b) << 32 |
-                        uint64_t(c.a) << 24 | uint64_t(p.r) << 16 | uint64_t(p.g) << 8 | p.b;
-  auto it = overPlain_.find(art.texture);
-  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-  if (it == overPlain_.end()) {
-    SDL_Texture* t =
-        SDL_CreateTexture(renderer_, opaqueFormat_, SDL_TEXTUREACCESS_TARGET, art.w, art.h);
-    if (!t || SDL_SetRenderTarget(renderer_, t) != 0) {
-      if (t) SDL_DestroyTexture(t);
-      return nullptr;
-    }
-    // It starts as the backdrop itself, the look it had before (a plain copy), and the new
-    // look wipes over it.
-    SDL_SetTextureBlendMode(art.texture, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(renderer_, art.texture, nullptr, nullptr);
-    SDL_SetTextureBlendMode(art.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderTarget(renderer_, target);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(t, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    Bake bake;
-    bake.texture = t;
-    bake.bytes = static_cast<size_t>(art.w) * static_cast<size_t>(art.h) * 4;
-    bake.look = ~look;
-    bakedBytes_ += bake.bytes;
-    it = overPlain_.emplace(art.texture, bake).first;
-  }
-  Bake& bake = it->second;
-  bake.lastFrame = frame_;
-  if (bake.look != look) {
-    bake.look = look;
-    bake.rows = 0;
-  }
-  if (bake.rows < art.h) {
-    if (SDL_SetRenderTarget(renderer_, bake.texture) != 0) return bake.texture;
-    // A scene's first frame, and every frame off screen, shows the look whole.
-    const int rows = rasteriser_->workers() > 0 && frame_ != sceneFrame_ ? kBakeRows : art.h;
-    const SDL_Rect band{0, bake.rows, art.w, std::min(rows, art.h - bake.rows)};
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, p.r, p.g, p.b, 255);
-    SDL_RenderFillRect(renderer_, &band);
-    SDL_SetTextureBlendMode(art.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(art.texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(art.texture, c.a);
-    SDL_RenderCopy(renderer_, art.texture, &band, &band);
-    SDL_SetTextureColorMod(art.texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(art.texture, 255);
-    SDL_SetRenderTarget(renderer_, target);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    bake.rows += band.h;
-  }
-  return bake.texture;
-}
-
 SDL_Texture* FrameRenderer::Panel(const SDL_Color& c) {
   // Opaque in the screen's format, see-through by the texture's own alpha: software drawing
   // blends a whole picture by one alpha far faster than pixel by pixel.
@@ -1350,10 +1422,6 @@ void FrameRenderer::DropTinted(SDL_Texture* base) {
     Forget(it->second);
     it = tinted_.erase(it);
   }
-  if (auto it = overPlain_.find(base); it != overPlain_.end()) {
-    Forget(it->second);
-    overPlain_.erase(it);
-  }
 }
 
 SDL_Texture* FrameRenderer::Dot(int size) {
@@ -1371,7 +1439,17 @@ SDL_Texture* FrameRenderer::Dot(int size) {
         const float a = (1 - d2) * (1 - d2);  // soft towards the rim
         px[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, 255, 255, 255, Byte(a));
       }
-    dot = SDL_CreateTextureFromSurface(renderer_, s);
+    // Software drawing reads a dot's pixels to draw it itself.
+    if (software_) {
+      SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+      dot = argb ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, size, size)
+                 : nullptr;
+      if (dot) SDL_UpdateTexture(dot, nullptr, argb->pixels, argb->pitch);
+      SDL_FreeSurface(argb);
+    } else {
+      dot = SDL_CreateTextureFromSurface(renderer_, s);
+    }
     SDL_FreeSurface(s);
   }
   if (dot) {
@@ -1405,7 +1483,6 @@ void FrameRenderer::Trim() {
     }
   };
   stale(tinted_);
-  stale(overPlain_);
   stale(panels_);
   MakeRoom(0);
 }
@@ -1429,7 +1506,6 @@ void FrameRenderer::MakeRoom(size_t coming) {
     for (auto it = tinted_.lower_bound({base, 0}); it != tinted_.end() && it->first.first == base;
          ++it)
       bytes += it->second.bytes;
-    if (auto it = overPlain_.find(base); it != overPlain_.end()) bytes += it->second.bytes;
     return bytes;
   };
   std::set<SDL_Texture*> drop;

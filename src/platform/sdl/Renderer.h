@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -21,10 +22,13 @@
 
 #include "platform/Math.h"
 #include "platform/Ui.h"
+#include "platform/sdl/Bands.h"
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/Rasteriser.h"
+#include "platform/sdl/SoftBlit.h"
 
 struct SDL_Color;
+struct SDL_FRect;
 struct SDL_Rect;
 struct SDL_Surface;
 struct SDL_Renderer;
@@ -64,6 +68,10 @@ class FrameRenderer {
   // the window opens.
   FrameRenderer(Log& log, FontChoice font, unsigned workers);
   void Attach(SDL_Renderer* renderer);
+  // The surface a software renderer made by SDL_CreateSoftwareRenderer draws into (a
+  // window's renderer draws into the window's own): software drawing draws the pictures it
+  // scales, tints or turns straight into it.
+  void DrawsInto(SDL_Surface* surface) { into_ = surface; }
   ~FrameRenderer();
   FrameRenderer(const FrameRenderer&) = delete;
   FrameRenderer& operator=(const FrameRenderer&) = delete;
@@ -89,6 +97,7 @@ class FrameRenderer {
     size_t textsHeldBytes = 0;   // of those laid out there and not yet collected
     uint64_t textsDeferred = 0;  // draws of a text whose new layout waits for the next frame
     uint64_t textsScaled = 0;    // draws of a text changing size, from its last layout
+    uint64_t ownCopies = 0;      // software drawing: pictures drawn by our own loops
     size_t tintedTextures = 0;   // software drawing: tinted copies kept
     size_t bakedBytes = 0;       // of the copies made from art and text, and the panels' tiles
     uint64_t tintsBaked = 0;
@@ -118,9 +127,13 @@ class FrameRenderer {
   };
   // Benchmarks and tests may ask for other figures (zero: a band of rows a frame at most).
   void SetSpareTime(Spare spare) { spare_ = spare; }
-  // New text a frame lays out before the rest waits for the next frame (with workers; off
-  // screen every text is laid out when it is drawn).
-  static constexpr std::chrono::microseconds kTextPerFrame{1500};
+  // New text a frame lays out itself: short words (a figure, a name, a counter), up to this
+  // much time. The rest (a line of talk, a large outlined word: a millisecond and more) is
+  // laid out on the text thread and shows a frame or two later. With workers; off screen
+  // every text is laid out when it is drawn, and a scene's first frame lays out all it shows.
+  static constexpr std::chrono::microseconds kTextPerFrame{300};
+  // A short word: bytes of UTF-8 times its size in pixels squared, up to five kana at 32 px.
+  static constexpr size_t kWordCost = 16 * 32 * 32;
   // See-through panels draw as tiles of a picture this many pixels across (software drawing).
   static constexpr int kPanelTile = 128;
   static constexpr int kMaxRaster = 4096;  // pixels across
@@ -186,12 +199,22 @@ class FrameRenderer {
   void DrawFilled(const Art* art, Screen r, Color tint, FillMethod method, float amount);
   void FillRect(Screen r, Color c);
   // Art into a screen rectangle, turned about its centre (degrees clockwise).
-  void Put(const Art& art, Screen r, Color tint, double angle, bool flipV);
+  // With `plain`, opaque art is laid by the tint's alpha over that opaque colour.
+  void Put(const Art& art, Screen r, Color tint, double angle, bool flipV,
+           const SDL_Color* plain = nullptr);
+  // Software drawing: art scaled, tinted, turned or filled part way (only `inside` a polygon),
+  // drawn into the screen's pixels by our own loops (false when it cannot be: the art or the
+  // screen in another pixel format).
+  bool DrawOwn(const Art& art, const SDL_FRect& dst, const SDL_Color& tint, double angle,
+               bool flipV, std::span<const soft::Point> inside = {});
+  // While the world is drawn by software: a picture kept to be drawn with the rest by
+  // DrawGathered (false, the rest drawn first, when its pixels cannot be read).
+  bool Gather(SDL_Texture* t, int w, int h, const SDL_FRect& dst, const SDL_Color& tint,
+              double angle, bool flipV, bool blend, const SDL_Color* plain = nullptr);
+  void DrawGathered();
   // A texture that draws in the tint: itself with its modulation set, or with software
   // drawing a tinted copy of it.
   SDL_Texture* Tinted(SDL_Texture* base, int w, int h, Color tint, bool opaque);
-  // Opaque art drawn see-through over a plain colour, as one opaque picture.
-  SDL_Texture* OverPlain(const Art& art, Color tint, Color plain);
   // A tile of a see-through plain colour (software drawing).
   SDL_Texture* Panel(const SDL_Color& c);
   void DropTinted(SDL_Texture* base);  // before the base goes
@@ -256,8 +279,8 @@ class FrameRenderer {
     size_t bytes = 0;  // of its lines' pixels, once laid out
     std::atomic<bool> done{false};
   };
-  void LayOutAhead();  // the text thread
-  void QueueText(TextKey k);
+  void LayOutAhead();                             // the text thread
+  void QueueText(TextKey k, bool first = false);  // first: ahead of the hidden texts
   void CollectTexts(Clock::time_point until);
   void StopTexts();
   void ReleaseText(std::unordered_map<std::string, TextBlock>::iterator it);
@@ -334,16 +357,23 @@ class FrameRenderer {
   size_t bakedBytes_ = 0;
   void Forget(const Tint& copy);  // destroys the copy and takes it off the count
   std::map<std::pair<SDL_Texture*, uint32_t>, Tint> tinted_;  // (base, RGBA) -> copy
-  // A backdrop faded over the plain background, one picture a backdrop: a new look (the
-  // stage darkening) is baked into it a band of rows a frame, top to bottom.
-  struct Bake : Tint {
-    uint64_t look = 0;  // tint and plain colour of the rows baked last
-    int rows = 0;       // rows of the picture baked in that look
-  };
-  static constexpr int kBakeRows = 120;
-  std::map<SDL_Texture*, Bake> overPlain_;  // by the backdrop's texture
-  std::map<uint32_t, Tint> panels_;         // by RGBA
+  std::map<uint32_t, Tint> panels_;                           // by RGBA
   bool software_ = false;
+  SDL_Surface* into_ = nullptr;  // see DrawsInto
+  // The screen's pixels in this frame, when software drawing can draw into them itself.
+  SDL_Surface* ownScreen_ = nullptr;
+  struct OwnDraw {
+    soft::Pixels src;
+    soft::Quad at;
+    soft::Rgba tint;
+    bool blend;
+    bool overPlain = false;  // laid over `plain`, not over what is there
+    soft::Rgba plain;
+  };
+  bool collecting_ = false;  // the world's pictures go to gathered_
+  std::vector<OwnDraw> gathered_;
+  std::unordered_map<SDL_Texture*, soft::Pixels> locked_;  // the textures they read
+  std::unique_ptr<Bands> bands_;
   Rect viewport_{};
   int clip_[4] = {0, 0, 0, 0};  // the viewport in whole pixels: x, y, w, h
   // Last, so that its workers stop before the jobs they hold go.

@@ -73,6 +73,7 @@ bool OffscreenRenderer::Draw(std::string& error) {
       return false;
     }
     t->frame = std::make_unique<FrameRenderer>(t->renderer, game_.log(), FontFor(game_));
+    t->frame->DrawsInto(t->surface);
     target_ = std::move(t);
   }
   target_->frame->Draw(game_);
