@@ -104,10 +104,9 @@ class FrameRenderer {
   };
   Stats stats() const;
 
-  // Art kept, in bytes of pixels, with the copies made from it (tinted, baked over a plain
-  // background) and the panels' tiles; older unused art goes first. A battle's own art
-  // (backdrop, characters, effects, the loading curtain) takes 6 to 8 MiB, and a boss's
-  // darkened backdrop 3.5 MiB more.
+  // Art kept, in bytes of pixels, with the tinted copies made from it and the panels' tiles;
+  // older unused art goes first. A battle's own art (backdrop, characters, effects, the
+  // loading curtain) takes 6 to 8 MiB.
   static constexpr size_t kArtBudget = 10u << 20;
   // Texts kept beyond those of the current frame, in bytes of pixels, the longest unused
   // going first: a text that changes every frame (a counter) lets go of its older renders
