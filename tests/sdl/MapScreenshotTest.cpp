@@ -18,11 +18,13 @@ struct MapShots : test::MapGame {
   OffscreenRenderer renderer{game()};
 
   Picture Shot() { return test::Shot(renderer); }
-  double Shows(SceneObject& o, Box box) { return test::Shows(renderer, o, box); }
-  double Shows(const std::string& name) {
+  double Shows(SceneObject& o, Box box, int levels = 60) {
+    return test::Shows(renderer, o, box, levels);
+  }
+  double Shows(const std::string& name, int levels = 60) {
     SceneObject* o = Object(name, false);
     EXPECT_NE(o, nullptr) << name;
-    return o ? Shows(*o, ScreenBox(*o)) : 0;
+    return o ? Shows(*o, ScreenBox(*o), levels) : 0;
   }
 };
 
@@ -49,7 +51,8 @@ TEST(MapScreenshot, ThePanelsAndThePopupDrawOverTheMap) {
   EXPECT_GT(s.Shows("Skill1Button/Icon"), 0.3);
   s.Hold("Skill2Button", 61);
   ASSERT_TRUE(s.Shown("SkillDescPanel"));
-  EXPECT_GT(s.Shows("SkillDescPanel"), 0.5);
+  // A dark panel over the dimmed lists: some 60 levels apart, red, green and blue together.
+  EXPECT_GT(s.Shows("SkillDescPanel", 40), 0.5);
   EXPECT_GT(s.Shows("SkillDescTx"), 0.03);
 }
 

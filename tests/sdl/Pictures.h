@@ -27,13 +27,14 @@ inline Box ScreenBox(const SceneObject& o) {
           static_cast<int>(std::max(a.x, b.x)), static_cast<int>(std::max(a.y, b.y))};
 }
 
-// Share of the box's pixels that differ between two pictures.
-inline double Changed(const Picture& a, const Picture& b, Box box) {
+// Share of the box's pixels that differ between two pictures, by more than `levels` of red,
+// green and blue together.
+inline double Changed(const Picture& a, const Picture& b, Box box, int levels = 60) {
   int changed = 0, all = 0;
   for (int y = std::max(box.y0, 0); y < std::min(box.y1, a.h); ++y)
     for (int x = std::max(box.x0, 0); x < std::min(box.x1, a.w); ++x) {
       const auto p = a.at(x, y), q = b.at(x, y);
-      changed += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60;
+      changed += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > levels;
       ++all;
     }
   return all ? static_cast<double>(changed) / all : 0;
@@ -48,13 +49,13 @@ inline Picture Shot(OffscreenRenderer& renderer) {
 }
 
 // How much of the box changes when the object is hidden.
-inline double Shows(OffscreenRenderer& renderer, SceneObject& o, Box box) {
+inline double Shows(OffscreenRenderer& renderer, SceneObject& o, Box box, int levels = 60) {
   const Picture with = Shot(renderer);
   const bool was = o.activeSelf();
   o.SetActive(false);
   const Picture without = Shot(renderer);
   o.SetActive(was);
-  return Changed(with, without, box);
+  return Changed(with, without, box, levels);
 }
 
 }  // namespace mikiri::test

@@ -198,6 +198,33 @@ TEST(SoftBlit, AnOpaquePictureOverAPlainColourIsWrittenAsTheTwoMake) {
   EXPECT_NEAR(Ch(dst.at(5, 5), 0), 40 * 0.2 * a + 200 * (1 - a), 1);
 }
 
+// A see-through plain panel laid over what is there as SDL blends a fill, an opaque one
+// written; nothing outside its rectangle or the clip changes.
+TEST(SoftBlit, APlainPanelBlendsAsSdlFillsIt) {
+  for (const Rgba colour : {Rgba{16, 24, 40, 240}, Rgba{0, 0, 0, 153}, Rgba{42, 26, 18, 255}}) {
+    SCOPED_TRACE(::testing::Message() << int(colour.a));
+    Image dst(16, 16, Argb(255, 200, 150, 90));
+    soft::Fill(dst.view(false), {0, 0, 12, 16}, {4, 4, 20, 8}, colour);
+    SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGB888);
+    ASSERT_NE(screen, nullptr);
+    SDL_FillRect(screen, nullptr, Argb(255, 200, 150, 90));
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(screen);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
+    SDL_RenderFillRect(renderer, nullptr);
+    SDL_RenderFlush(renderer);
+    const uint32_t theirs = static_cast<const uint32_t*>(screen->pixels)[5];
+    EXPECT_TRUE(Near(dst.at(6, 6), theirs, 2)) << std::hex << dst.at(6, 6) << " " << theirs;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x)
+        if (x < 4 || x >= 12 || y < 4 || y >= 12) {
+          EXPECT_EQ(dst.at(x, y), Argb(255, 200, 150, 90)) << x << "," << y;
+        }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(screen);
+  }
+}
+
 // Bands of rows: each row drawn once, by several threads, and the same pictures as one
 // thread draws.
 TEST(Bands, EveryRowIsDrawnOnceAndAsOneThreadDrawsIt) {

@@ -700,11 +700,23 @@ void FrameRenderer::FillRect(Screen r, Color tint) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     return;
   }
-  // Software drawing blends a plain fill pixel by pixel, a picture several at a time: a
-  // large see-through panel (a talk window, the clear panel) draws as pictures of its colour.
   const int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
   const int w = static_cast<int>(std::lround(r.x + r.w)) - x0;
   const int h = static_cast<int>(std::lround(r.y + r.h)) - y0;
+  // Software drawing into the screen's pixels: a large see-through panel (a talk window, the
+  // clear panel, the gacha's veil) is laid by our own loop, shared by bands of rows.
+  if (ownScreen_ && w * h >= 64 * 64 && !SDL_GetRenderTarget(renderer_)) {
+    SDL_RenderFlush(renderer_);
+    SDL_Rect clip{0, 0, ownScreen_->w, ownScreen_->h};
+    if (SDL_RenderIsClipEnabled(renderer_)) SDL_RenderGetClipRect(renderer_, &clip);
+    const soft::Pixels screen = PixelsOf(ownScreen_);
+    bands_->Run(std::max(y0, clip.y), std::min(y0 + h, clip.y + clip.h), [&](int a, int b) {
+      soft::Fill(screen, {clip.x, a, clip.w, b - a}, {x0, y0, w, h}, {c.r, c.g, c.b, c.a});
+    });
+    return;
+  }
+  // Else software drawing blends a plain fill pixel by pixel, a picture several at a time:
+  // such a panel draws as pictures of its colour.
   if (software_ && w * h >= 64 * 64)
     if (SDL_Texture* panel = Panel(c)) {
       // Tiles of one small picture of the colour, copied as they are.

@@ -122,7 +122,7 @@ class FrameRenderer {
   // Work for later frames (pictures made into textures, hidden texts laid out) fills a frame
   // up to this much drawing time, and always takes a little.
   struct Spare {
-    std::chrono::microseconds frame{1500}, least{100};
+    std::chrono::microseconds frame{800}, least{100};
   };
   // Benchmarks and tests may ask for other figures (zero: a band of rows a frame at most).
   void SetSpareTime(Spare spare) { spare_ = spare; }

@@ -28,6 +28,13 @@ inline uint32_t* Row(const Pixels& p, int y) {
                                      static_cast<ptrdiff_t>(y) * p.pitch);
 }
 
+// A whole number of pixels within [lo, hi] (a far-off or broken position lands at an end).
+inline int Whole(double v, int lo, int hi) {
+  if (!(v >= lo)) return lo;
+  if (!(v <= hi)) return hi;
+  return static_cast<int>(v);
+}
+
 // The pixels of `dst` inside both the clip and the target.
 Box Within(const Pixels& dst, Box clip) {
   const int x0 = std::max(clip.x, 0), y0 = std::max(clip.y, 0);
@@ -96,10 +103,10 @@ template <bool kAlpha, bool kTinted>
 void Upright(const Pixels& src, const Pixels& dst, Box c, const Quad& q, Rgba t, bool blend,
              const Rgba* plain, std::span<const Point> inside) {
   // The target pixels whose centres fall inside the rectangle.
-  const int x0 = std::max(c.x, static_cast<int>(std::ceil(q.x - 0.5f)));
-  const int x1 = std::min(c.x + c.w, static_cast<int>(std::ceil(q.x + q.w - 0.5f)));
-  const int y0 = std::max(c.y, static_cast<int>(std::ceil(q.y - 0.5f)));
-  const int y1 = std::min(c.y + c.h, static_cast<int>(std::ceil(q.y + q.h - 0.5f)));
+  const int x0 = Whole(std::ceil(q.x - 0.5), c.x, c.x + c.w);
+  const int x1 = Whole(std::ceil(q.x + q.w - 0.5), c.x, c.x + c.w);
+  const int y0 = Whole(std::ceil(q.y - 0.5), c.y, c.y + c.h);
+  const int y1 = Whole(std::ceil(q.y + q.h - 0.5), c.y, c.y + c.h);
   if (x0 >= x1 || y0 >= y1) return;
   const double kx = src.w / static_cast<double>(q.w), ky = src.h / static_cast<double>(q.h);
   std::vector<int> cols(static_cast<size_t>(x1 - x0));
@@ -137,8 +144,8 @@ void Upright(const Pixels& src, const Pixels& dst, Box c, const Quad& q, Rgba t,
     }
     std::sort(crossings.begin(), crossings.end());
     for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
-      const int from = std::max(x0, static_cast<int>(std::ceil(crossings[i] - 0.5f)));
-      const int to = std::min(x1, static_cast<int>(std::ceil(crossings[i + 1] - 0.5f)));
+      const int from = Whole(std::ceil(crossings[i] - 0.5), x0, x1);
+      const int to = Whole(std::ceil(crossings[i + 1] - 0.5), x0, x1);
       if (from < to)
         Run<kAlpha, kTinted>(s, row + (from - x0), cols.data() + (from - x0),
                              cols.data() + (to - x0), tables ? &*tables : nullptr, blend);
@@ -156,10 +163,10 @@ void Turned(const Pixels& src, const Pixels& dst, Box c, const Quad& q, Rgba t) 
   const double hw = q.w / 2.0, hh = q.h / 2.0;
   const double ex = std::fabs(hw * cs) + std::fabs(hh * sn);
   const double ey = std::fabs(hw * sn) + std::fabs(hh * cs);
-  const int bx0 = std::max(c.x, static_cast<int>(std::floor(cx - ex)));
-  const int bx1 = std::min(c.x + c.w, static_cast<int>(std::ceil(cx + ex)));
-  const int by0 = std::max(c.y, static_cast<int>(std::floor(cy - ey)));
-  const int by1 = std::min(c.y + c.h, static_cast<int>(std::ceil(cy + ey)));
+  const int bx0 = Whole(std::floor(cx - ex), c.x, c.x + c.w);
+  const int bx1 = Whole(std::ceil(cx + ex), c.x, c.x + c.w);
+  const int by0 = Whole(std::floor(cy - ey), c.y, c.y + c.h);
+  const int by1 = Whole(std::ceil(cy + ey), c.y, c.y + c.h);
   if (bx0 >= bx1 || by0 >= by1) return;
   // The sampling point in source pixels, less half a pixel: fx = A·x + B·y + C, fy likewise.
   const double kx = src.w / static_cast<double>(q.w), ky = src.h / static_cast<double>(q.h);
@@ -194,8 +201,8 @@ void Turned(const Pixels& src, const Pixels& dst, Box c, const Quad& q, Rgba t) 
     span(fx0, A, src.w, lo, up);
     span(fy0, D, src.h, lo, up);
     if (lo > up) continue;
-    const int x0 = std::max(bx0, static_cast<int>(std::floor(lo)));
-    const int x1 = std::min(bx1 - 1, static_cast<int>(std::ceil(up)));
+    const int x0 = Whole(std::floor(lo), bx0, bx1 - 1);
+    const int x1 = Whole(std::ceil(up), bx0, bx1 - 1);
     int32_t fx = static_cast<int32_t>(std::floor((fx0 + A * x0) * kOne));
     int32_t fy = static_cast<int32_t>(std::floor((fy0 + D * x0) * kOne));
     uint32_t* d = Row(dst, y) + x0;
@@ -251,7 +258,10 @@ void Turned(const Pixels& src, const Pixels& dst, Box c, const Quad& q, Rgba t) 
 
 void Draw(const Pixels& src, const Pixels& dst, Box clip, const Quad& q, Rgba tint, bool blend,
           const Rgba* plain, std::span<const Point> inside) {
-  if (!src.data || !dst.data || src.w <= 0 || src.h <= 0 || q.w < 0.5f || q.h < 0.5f) return;
+  if (!src.data || !dst.data || src.w <= 0 || src.h <= 0 || !(q.w >= 0.5f) || !(q.h >= 0.5f) ||
+      !std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.w) || !std::isfinite(q.h) ||
+      !std::isfinite(q.angle))
+    return;
   const bool upright = std::fmod(q.angle, 360.0) == 0;
   if (!upright) plain = nullptr;
   if (plain) blend = false;
@@ -269,6 +279,29 @@ void Draw(const Pixels& src, const Pixels& dst, Box clip, const Quad& q, Rgba ti
   else
     tinted ? Upright<false, true>(src, dst, c, q, tint, blend, plain, inside)
            : Upright<false, false>(src, dst, c, q, tint, blend, plain, inside);
+}
+
+void Fill(const Pixels& dst, Box clip, Box r, Rgba colour) {
+  const Box c = Within(dst, clip);
+  const int x0 = std::max(c.x, r.x), x1 = std::min(c.x + c.w, r.x + r.w);
+  const int y0 = std::max(c.y, r.y), y1 = std::min(c.y + c.h, r.y + r.h);
+  if (!dst.data || x0 >= x1 || y0 >= y1 || colour.a == 0) return;
+  const uint32_t a = colour.a, k = 255 - a;
+  if (a == 255) {
+    const uint32_t p = 0xff000000u | uint32_t(colour.r) << 16 | uint32_t(colour.g) << 8 | colour.b;
+    for (int y = y0; y < y1; ++y) std::fill(Row(dst, y) + x0, Row(dst, y) + x1, p);
+    return;
+  }
+  // The colour's share, and what is there times what is left.
+  const uint32_t rb = (uint32_t(colour.r) << 16 | colour.b) * a;
+  for (int y = y0; y < y1; ++y) {
+    uint32_t* d = Row(dst, y);
+    for (int x = x0; x < x1; ++x) {
+      const uint32_t o = d[x];
+      d[x] = (a + Mul(o >> 24, k)) << 24 | Div255Lanes(rb + (o & 0x00ff00ffu) * k) |
+             Mix(colour.g, a, (o >> 8) & 255, k) << 8;
+    }
+  }
 }
 
 }  // namespace mikiri::soft

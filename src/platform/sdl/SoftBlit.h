@@ -57,4 +57,9 @@ struct Point {
 void Draw(const Pixels& src, const Pixels& dst, Box clip, const Quad& q, Rgba tint, bool blend,
           const Rgba* plain = nullptr, std::span<const Point> inside = {});
 
+// The rectangle `r` (within `clip`) in a plain colour: laid by its alpha over what is there,
+// or written when opaque. A see-through panel over the screen (a talk window, the clear
+// panel, the gacha's veil).
+void Fill(const Pixels& dst, Box clip, Box r, Rgba colour);
+
 }  // namespace mikiri::soft
