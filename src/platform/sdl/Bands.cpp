@@ -1,8 +1,27 @@
 #include "platform/sdl/Bands.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace mikiri {
+
+namespace {
+
+int64_t Now() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+}  // namespace
 
 Bands::Bands(unsigned threads) {
   for (unsigned i = 1; i < threads; ++i) helpers_.emplace_back([this] { Help(); });
@@ -17,28 +36,48 @@ Bands::~Bands() {
   for (std::thread& t : helpers_) t.join();
 }
 
+bool Bands::Awake() const {
+  return Now() < awakeUntil_.load(std::memory_order_relaxed);
+}
+
+void Bands::StayAwake() {
+  awakeUntil_.store(Now() + kAwakeNs, std::memory_order_relaxed);
+}
+
+void Bands::Wake() {
+  if (helpers_.empty()) return;
+  StayAwake();
+  { std::lock_guard lock(mutex_); }  // a helper between its last look and its sleep sees it
+  wake_.notify_all();
+}
+
 void Bands::Run(int top, int bottom, const std::function<void(int, int)>& work) {
   if (bottom <= top) return;
   if (helpers_.empty()) {
     work(top, bottom);
     return;
   }
-  // Two bands a thread and more: rows of sprites and effects sit in the middle of the screen.
+  // Three bands a thread: rows of sprites and effects sit in the middle of the screen.
   const int bands = static_cast<int>(threads()) * 3;
-  {
-    std::lock_guard lock(mutex_);
-    work_ = &work;
-    top_ = top;
-    bottom_ = bottom;
-    rows_ = std::max(1, (bottom - top + bands - 1) / bands);
-    next_.store(0);
-    busy_ = static_cast<unsigned>(helpers_.size());
-    ++run_;
-  }
+  work_ = &work;
+  top_ = top;
+  bottom_ = bottom;
+  rows_ = std::max(1, (bottom - top + bands - 1) / bands);
+  next_.store(0, std::memory_order_relaxed);
+  busy_.store(static_cast<unsigned>(helpers_.size()), std::memory_order_relaxed);
+  StayAwake();
+  run_.fetch_add(1, std::memory_order_release);
+  { std::lock_guard lock(mutex_); }
   wake_.notify_all();
   Take();
-  std::unique_lock lock(mutex_);
-  done_.wait(lock, [this] { return busy_ == 0; });
+  // The helpers finish their last bands.
+  while (busy_.load(std::memory_order_acquire) != 0)
+    if (Awake()) {
+      Pause();
+    } else {
+      std::unique_lock lock(mutex_);
+      done_.wait(lock, [this] { return busy_.load(std::memory_order_acquire) == 0; });
+    }
   work_ = nullptr;
 }
 
@@ -53,18 +92,25 @@ void Bands::Take() {
 void Bands::Help() {
   uint64_t seen = 0;
   for (;;) {
-    {
+    // The next run: watched for awake while runs are expected, else asleep.
+    uint64_t run = 0;
+    for (;;) {
+      run = run_.load(std::memory_order_acquire);
+      if (run != seen || stop_) break;
+      if (Awake()) {
+        Pause();
+        continue;
+      }
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [&] { return stop_ || run_ != seen; });
-      if (stop_) return;
-      seen = run_;
+      wake_.wait(lock, [&] { return stop_ || run_.load() != seen || Awake(); });
     }
+    if (stop_) return;
+    seen = run;
     Take();
-    {
-      std::lock_guard lock(mutex_);
-      --busy_;
+    if (busy_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      { std::lock_guard lock(mutex_); }
+      done_.notify_one();
     }
-    done_.notify_one();
   }
 }
 

@@ -13,6 +13,9 @@ namespace mikiri {
 // Drawing shared out by rows of the screen among a few threads, the caller's among them:
 // each band of rows is one thread's alone, so the pixels come out as drawn by one thread.
 // With one thread everything runs on the caller's.
+//
+// A thread woken from its sleep takes 0.1 ms and more to start: the helpers are woken as a
+// frame begins (Wake) and wait for its runs awake, spinning, for a few milliseconds.
 class Bands {
  public:
   explicit Bands(unsigned threads);  // in all, the caller's included
@@ -21,23 +24,32 @@ class Bands {
   Bands& operator=(const Bands&) = delete;
 
   unsigned threads() const { return static_cast<unsigned>(helpers_.size()) + 1; }
+  // Runs are coming: the helpers wake now and stay awake a while.
+  void Wake();
   // work(y0, y1) for bands covering rows [top, bottom); returns when all are done. More bands
   // than threads, taken in turn, so that a thread whose rows hold little takes more of them.
   void Run(int top, int bottom, const std::function<void(int, int)>& work);
 
+  // How long helpers stay awake after Wake or a run.
+  static constexpr int64_t kAwakeNs = 3'000'000;
+
  private:
   void Help();
   void Take();  // bands of the current run until none is left
+  void StayAwake();
+  bool Awake() const;
 
   std::vector<std::thread> helpers_;
   std::mutex mutex_;
   std::condition_variable wake_, done_;
+  // The current run, written before run_ moves on.
   const std::function<void(int, int)>* work_ = nullptr;
-  int top_ = 0, bottom_ = 0, rows_ = 1;  // of the run, and of each band
-  std::atomic<int> next_{0};             // the next band to take
-  uint64_t run_ = 0;                     // runs begun
-  unsigned busy_ = 0;                    // helpers still in the current run
-  bool stop_ = false;
+  int top_ = 0, bottom_ = 0, rows_ = 1;
+  std::atomic<int> next_{0};  // the next band to take
+  std::atomic<uint64_t> run_{0};
+  std::atomic<unsigned> busy_{0};  // helpers still in the current run
+  std::atomic<int64_t> awakeUntil_{0};
+  std::atomic<bool> stop_{false};
 };
 
 }  // namespace mikiri

@@ -387,6 +387,8 @@ void FrameRenderer::Draw(Game& game) {
          screen->format->format == SDL_PIXELFORMAT_ARGB8888))
       ownScreen_ = screen;
   }
+  // The threads that share its drawing wake while the frame is set out.
+  if (ownScreen_) bands_->Wake();
   if (vp.x > 0.5f || vp.y > 0.5f || vp.w + 0.5f < static_cast<float>(screenW) ||
       vp.h + 0.5f < static_cast<float>(screenH)) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
