@@ -808,9 +808,10 @@ void FrameRenderer::DrawText(const Text& text, Screen r, float scale) {
   } else if (!ahead) {
     block = TextFor(*k);
   } else {
-    // Laid out ahead already: only made a texture. Else laid out here, unless this frame has
-    // laid out its share of new text or the text thread holds the fonts: then the text
-    // shows as it last was (or, new, a frame later).
+    // Laid out ahead already: only made a texture. Else a short word is laid out here, unless
+    // this frame has laid out its share of new text or the text thread holds the fonts; a
+    // longer text, and those, go to the text thread and show as they last were (or, new, a
+    // frame or two later).
     bool coming = false;  // on the text thread already
     for (auto& job : textsComing_)
       if (job->key.key == k->key) {

@@ -69,8 +69,8 @@ class FrameRenderer {
   FrameRenderer(Log& log, FontChoice font, unsigned workers);
   void Attach(SDL_Renderer* renderer);
   // The surface a software renderer made by SDL_CreateSoftwareRenderer draws into (a
-  // window's renderer draws into the window's own): software drawing draws the pictures it
-  // scales, tints or turns straight into it.
+  // window's renderer draws into the window's own): software drawing draws the world, the
+  // see-through panels and the pictures it scales, tints or turns straight into it.
   void DrawsInto(SDL_Surface* surface) { into_ = surface; }
   ~FrameRenderer();
   FrameRenderer(const FrameRenderer&) = delete;

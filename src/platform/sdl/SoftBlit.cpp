@@ -116,8 +116,9 @@ void Upright(const Pixels& src, const Pixels& dst, Box c, const Quad& q, Rgba t,
   std::optional<TintTables> tables;
   if (kTinted) tables.emplace(t, plain);
   const int* const colsEnd = cols.data() + cols.size();
-  // An opaque picture copied as it is, into a screen without alpha: row by row.
-  const bool rows = !kAlpha && !kTinted && !dst.alpha && inside.empty() &&
+  // A picture written as it is, unscaled, row by row: its own alpha with it, or into a screen
+  // without alpha.
+  const bool rows = !kTinted && !blend && (kAlpha || !dst.alpha) && inside.empty() &&
                     cols.back() - cols.front() == x1 - x0 - 1;
   std::vector<float> crossings;
   for (int y = y0; y < y1; ++y) {
