@@ -15,7 +15,7 @@ namespace mikiri {
 // With one thread everything runs on the caller's.
 //
 // A thread woken from its sleep takes 0.1 ms and more to start: the helpers are woken as a
-// frame begins (Wake) and wait for its runs awake, spinning, for a few milliseconds.
+// frame begins (Wake) and wait for its runs awake, spinning, for 1.5 ms after each.
 class Bands {
  public:
   explicit Bands(unsigned threads);  // in all, the caller's included
@@ -31,7 +31,7 @@ class Bands {
   void Run(int top, int bottom, const std::function<void(int, int)>& work);
 
   // How long helpers stay awake after Wake or a run.
-  static constexpr int64_t kAwakeNs = 3'000'000;
+  static constexpr int64_t kAwakeNs = 1'500'000;
 
  private:
   void Help();

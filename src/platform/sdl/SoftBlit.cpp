@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -109,7 +110,9 @@ void Upright(const Pixels& src, const Pixels& dst, Box c, const Quad& q, Rgba t,
   const int y1 = Whole(std::ceil(q.y + q.h - 0.5), c.y, c.y + c.h);
   if (x0 >= x1 || y0 >= y1) return;
   const double kx = src.w / static_cast<double>(q.w), ky = src.h / static_cast<double>(q.h);
-  std::vector<int> cols(static_cast<size_t>(x1 - x0));
+  // Kept from draw to draw on each thread: a frame draws hundreds of pictures and dots.
+  thread_local std::vector<int> cols;
+  cols.resize(static_cast<size_t>(x1 - x0));
   for (int x = x0; x < x1; ++x)
     cols[static_cast<size_t>(x - x0)] =
         std::clamp(static_cast<int>((x + 0.5 - q.x) * kx), 0, src.w - 1);
@@ -157,7 +160,7 @@ void Upright(const Pixels& src, const Pixels& dst, Box c, const Quad& q, Rgba t,
 // Turned: each target pixel maps back into the source, sampled from the four pixels about
 // it weighted by their alpha (so the see-through border lends no colour), and blended.
 void Turned(const Pixels& src, const Pixels& dst, Box c, const Quad& q, Rgba t) {
-  const double rad = q.angle * 3.14159265358979323846 / 180.0;
+  const double rad = q.angle * std::numbers::pi / 180.0;
   const double cs = std::cos(rad), sn = std::sin(rad);
   const double cx = q.x + q.w / 2.0, cy = q.y + q.h / 2.0;
   // The rectangle's corners bound what it covers.
