@@ -43,10 +43,12 @@ TEST(SdlAudio, SourcesPlayOverlapAndStopOnTheirOwn) {
   audio.Play(clash, true, false);
   audio.Play(clash, true, false);  // one-shots overlap
   audio.Play(odd, false, false);   // the default recipe
-  audio.Collect(true);             // the tune is made on a thread of its own
-  EXPECT_EQ(audio.PlayingChannels(music), 1);
+  // The short clips are looked at at once: on a loaded machine the tune, made on a thread
+  // of its own, can take longer than they last.
   EXPECT_EQ(audio.PlayingChannels(clash), 2);
   EXPECT_EQ(audio.PlayingChannels(odd), 1);
+  audio.Collect(true);
+  EXPECT_EQ(audio.PlayingChannels(music), 1);
 
   audio.Stop(clash);
   EXPECT_EQ(audio.PlayingChannels(clash), 0);

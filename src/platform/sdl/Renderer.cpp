@@ -227,7 +227,9 @@ FrameRenderer::FrameRenderer(Log& log, FontChoice font, unsigned workers)
     : log_(log),
       font_(std::move(font)),
       opaqueFormat_(SDL_PIXELFORMAT_ARGB8888),
-      bands_(std::make_unique<Bands>(workers > 0 ? std::min(workers + 1, 4u) : 1)),
+      // Drawing is shared with threads of its own only beside two workers and more: on two
+      // cores the one worker and the frame have them both.
+      bands_(std::make_unique<Bands>(workers >= 2 ? std::min(workers + 1, 4u) : 1)),
       rasteriser_(std::make_unique<Rasteriser>(workers)) {
   {
     std::lock_guard lock(TextLock());
