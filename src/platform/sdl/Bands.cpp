@@ -13,13 +13,9 @@ int64_t Now() {
       .count();
 }
 
-void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#else
-  std::this_thread::yield();
-#endif
-}
+// A moment's wait while spinning: the core is given up to any other thread that wants it, so
+// that spinning helpers never hold up the frame's thread on a machine with few cores.
+void Pause() { std::this_thread::yield(); }
 
 }  // namespace
 
