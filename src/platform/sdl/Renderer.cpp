@@ -567,6 +567,7 @@ void FrameRenderer::DrawWorld(Game& game, const Camera& camera,
   // Software drawing into the screen's pixels: the world's pictures are gathered, then
   // drawn by our own loops in bands of rows on a few threads.
   if (ownScreen_) collecting_ = true;
+  const SDL_Color plain = ToSdl({background.r, background.g, background.b, 1});
   bool first = true;
   for (const SpriteRenderer* sr : sprites) {
     const bool backdrop = std::exchange(first, false) && backdropCovers;
@@ -577,7 +578,6 @@ void FrameRenderer::DrawWorld(Game& game, const Camera& camera,
     if (!art) continue;
     const Screen r{p.cx - p.w / 2, p.cy - p.h / 2, p.w, p.h};
     // A backdrop faded over the plain background: each pixel of the two made at once.
-    const SDL_Color plain = ToSdl({background.r, background.g, background.b, 1});
     Put(*art, r, sr->color, p.angle, p.flipV, backdrop && sr->color.a < 1 ? &plain : nullptr);
   }
 
@@ -710,9 +710,7 @@ void FrameRenderer::FillRect(Screen r, Color tint) {
   // Software drawing into the screen's pixels: a large see-through panel (a talk window, the
   // clear panel, the gacha's veil) is laid by our own loop, shared by bands of rows.
   if (ownScreen_ && w * h >= 64 * 64 && !SDL_GetRenderTarget(renderer_)) {
-    SDL_RenderFlush(renderer_);
-    SDL_Rect clip{0, 0, ownScreen_->w, ownScreen_->h};
-    if (SDL_RenderIsClipEnabled(renderer_)) SDL_RenderGetClipRect(renderer_, &clip);
+    const soft::Box clip = OwnClip();
     const soft::Pixels screen = PixelsOf(ownScreen_);
     bands_->Run(std::max(y0, clip.y), std::min(y0 + h, clip.y + clip.h), [&](int a, int b) {
       soft::Fill(screen, {clip.x, a, clip.w, b - a}, {x0, y0, w, h}, {c.r, c.g, c.b, c.a});
@@ -1292,17 +1290,20 @@ void FrameRenderer::Put(const Art& art, Screen r, Color tint, double angle, bool
                     flipV ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
 }
 
-bool FrameRenderer::DrawOwn(const Art& art, const SDL_FRect& dst, const SDL_Color& c, double angle,
-                            bool flipV, std::span<const soft::Point> inside) {
-  soft::Pixels src;
-  if (SDL_GetRenderTarget(renderer_) || !LockPixels(art.texture, art.w, art.h, src)) return false;
+soft::Box FrameRenderer::OwnClip() {
   // What SDL was asked to draw before lands first.
   SDL_RenderFlush(renderer_);
   SDL_Rect clip{0, 0, ownScreen_->w, ownScreen_->h};
   if (SDL_RenderIsClipEnabled(renderer_)) SDL_RenderGetClipRect(renderer_, &clip);
-  soft::Draw(src, PixelsOf(ownScreen_), {clip.x, clip.y, clip.w, clip.h},
-             {dst.x, dst.y, dst.w, dst.h, angle, flipV}, {c.r, c.g, c.b, c.a},
-             !(art.opaque && c.a == 255) || !inside.empty(), nullptr, inside);
+  return {clip.x, clip.y, clip.w, clip.h};
+}
+
+bool FrameRenderer::DrawOwn(const Art& art, const SDL_FRect& dst, const SDL_Color& c, double angle,
+                            bool flipV, std::span<const soft::Point> inside) {
+  soft::Pixels src;
+  if (SDL_GetRenderTarget(renderer_) || !LockPixels(art.texture, art.w, art.h, src)) return false;
+  soft::Draw(src, PixelsOf(ownScreen_), OwnClip(), {dst.x, dst.y, dst.w, dst.h, angle, flipV},
+             {c.r, c.g, c.b, c.a}, !(art.opaque && c.a == 255) || !inside.empty(), nullptr, inside);
   SDL_UnlockTexture(art.texture);
   ++stats_.ownCopies;
   return true;
@@ -1331,9 +1332,7 @@ bool FrameRenderer::Gather(SDL_Texture* t, int w, int h, const SDL_FRect& dst, c
 
 void FrameRenderer::DrawGathered() {
   if (!gathered_.empty()) {
-    SDL_RenderFlush(renderer_);
-    SDL_Rect clip{0, 0, ownScreen_->w, ownScreen_->h};
-    if (SDL_RenderIsClipEnabled(renderer_)) SDL_RenderGetClipRect(renderer_, &clip);
+    const soft::Box clip = OwnClip();
     const soft::Pixels screen = PixelsOf(ownScreen_);
     bands_->Run(clip.y, clip.y + clip.h, [&](int y0, int y1) {
       for (const OwnDraw& d : gathered_)

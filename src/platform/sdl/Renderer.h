@@ -211,6 +211,8 @@ class FrameRenderer {
   bool Gather(SDL_Texture* t, int w, int h, const SDL_FRect& dst, const SDL_Color& tint,
               double angle, bool flipV, bool blend, const SDL_Color* plain = nullptr);
   void DrawGathered();
+  // Before our loops draw into the screen: SDL's drawing so far flushed, and the clip.
+  soft::Box OwnClip();
   // A texture that draws in the tint: itself with its modulation set, or with software
   // drawing a tinted copy of it.
   SDL_Texture* Tinted(SDL_Texture* base, int w, int h, Color tint, bool opaque);
