@@ -318,8 +318,13 @@ TEST_F(ArtAhead, ANewLineOfTalkIsLaidOutOnTheTextThreadAndAWordInItsFrame) {
   Canvas2 ahead(game, 2);
   ahead.DrawSettled(game);
   const auto settled = ahead.frame->stats();
-  line.text = "師匠　：　わしが指南してやろう";
+  // The word first, while the text thread is idle (a word waits too while the thread holds
+  // the fonts, as it may once the line is on its way).
   figure.text = "99";
+  ahead.frame->Draw(game);
+  EXPECT_EQ(ahead.frame->stats().textRendered, settled.textRendered + 1) << "laid out at once";
+  EXPECT_EQ(ahead.frame->stats().textsDeferred, settled.textsDeferred);
+  line.text = "師匠　：　わしが指南してやろう";
   ahead.frame->Draw(game);
   const auto next = ahead.frame->stats();
   EXPECT_EQ(next.textsDeferred, settled.textsDeferred + 1) << "the line waits for its layout";
