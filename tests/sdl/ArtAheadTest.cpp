@@ -307,7 +307,7 @@ TEST_F(ArtAhead, TextChangingSizeDrawsItsLastLayoutScaledUntilTheSizeHolds) {
 
 // A new line of talk is laid out on the text thread, first of its work, and shows a frame
 // or two later: no frame lays it out itself. A short word still is laid out in its frame.
-TEST_F(ArtAhead, ANewLineOfTalkIsLaidOutOnTheTextThreadAndAWordInItsFrame) {
+TEST_F(ArtAhead, ANewWordIsLaidOutInItsFrameAndAChangedTextOnTheTextThread) {
   SceneObject& canvas = AddCanvas("Talk");
   auto& line = AddUi(canvas, "Line", {0, -250}, {1000, 80}).AddComponent<Text>();
   line.text = "師匠　：　戦闘で困っておるのだろう？";
@@ -318,18 +318,23 @@ TEST_F(ArtAhead, ANewLineOfTalkIsLaidOutOnTheTextThreadAndAWordInItsFrame) {
   Canvas2 ahead(game, 2);
   ahead.DrawSettled(game);
   const auto settled = ahead.frame->stats();
-  // The word first, while the text thread is idle (a word waits too while the thread holds
-  // the fonts, as it may once the line is on its way).
-  figure.text = "99";
+  // A word new on screen, while the text thread is idle (a word waits too while the thread
+  // holds the fonts, as it may once other texts are on their way).
+  auto& popup = AddUi(canvas, "Popup", {300, 250}, {200, 60}).AddComponent<Text>();
+  popup.text = "12";
+  popup.fontSize = 26;
   ahead.frame->Draw(game);
   EXPECT_EQ(ahead.frame->stats().textRendered, settled.textRendered + 1) << "laid out at once";
   EXPECT_EQ(ahead.frame->stats().textsDeferred, settled.textsDeferred);
+  // A figure that changes shows as it was until its new layout comes; so does the line.
+  figure.text = "99";
   line.text = "師匠　：　わしが指南してやろう";
   ahead.frame->Draw(game);
   const auto next = ahead.frame->stats();
-  EXPECT_EQ(next.textsDeferred, settled.textsDeferred + 1) << "the line waits for its layout";
+  EXPECT_EQ(next.textsDeferred, settled.textsDeferred + 2) << "both wait for their layouts";
+  EXPECT_EQ(next.textRendered, settled.textRendered + 1);
   ahead.DrawSettled(game);
-  EXPECT_EQ(ahead.frame->stats().textRendered, settled.textRendered + 2);
+  EXPECT_EQ(ahead.frame->stats().textRendered, settled.textRendered + 3);
   EXPECT_EQ(ahead.frame->stats().textsPending, 0u);
 }
 

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/sdl/MediaLibs.h"
+#include "platform/sdl/Threads.h"
 
 namespace mikiri {
 
@@ -129,11 +130,15 @@ Rasteriser::~Rasteriser() {
 }
 
 void Rasteriser::Gate::Let(size_t bytes) {
+  bool waiting = false;
   {
     std::lock_guard lock(mutex);
     held -= bytes;
+    waiting = !queue.empty();
   }
-  wake.notify_all();
+  // Only queued work waits on what is held. Waking a sleeping thread costs the waker up to
+  // a few tenths of a millisecond on some machines: none are woken for nothing.
+  if (waiting) wake.notify_all();
 }
 
 size_t Rasteriser::held() const {
@@ -184,6 +189,7 @@ Rasteriser::Raster Rasteriser::Take(Job& job) {
 }
 
 void Rasteriser::Work() {
+  MarkBackground();
   while (true) {
     JobPtr job;
     {

@@ -23,6 +23,7 @@
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/MediaLibs.h"
 #include "platform/sdl/SoftBlit.h"
+#include "platform/sdl/Threads.h"
 
 namespace mikiri {
 
@@ -458,10 +459,21 @@ void FrameRenderer::Draw(Game& game) {
 
   SDL_RenderSetClipRect(renderer_, nullptr);
   // Work for later frames in what is left of this one's time: finished pictures made
-  // textures, hidden texts laid out.
-  const auto until = std::max(drawStart + spare_.frame, Clock::now() + spare_.least);
-  CollectFinished(until);
-  CollectTexts(until);
+  // textures, hidden texts laid out. A frame already slower than most (a burst of effects)
+  // leaves it to the next, for a few frames at most.
+  const auto now = Clock::now();
+  const Clock::duration spent = now - drawStart;
+  // (Given no spare time at all, every frame takes its little.)
+  const bool slow = spare_.frame.count() > 0 &&
+                    spent > std::max<Clock::duration>(spare_.frame, usualDraw_ * 5 / 4);
+  if (!slow || ++putOff_ > kPutOffFrames) {
+    putOff_ = 0;
+    const auto until = std::max(drawStart + spare_.frame, now + spare_.least);
+    CollectFinished(until);
+    CollectTexts(until);
+  }
+  // A scene's first frame, laying out all it shows, says nothing of the frames after it.
+  if (frame_ != sceneFrame_) usualDraw_ += (std::min(spent, 4 * usualDraw_) - usualDraw_) / 32;
   Trim();
 }
 
@@ -808,10 +820,10 @@ void FrameRenderer::DrawText(const Text& text, Screen r, float scale) {
   } else if (!ahead) {
     block = TextFor(*k);
   } else {
-    // Laid out ahead already: only made a texture. Else a short word is laid out here, unless
-    // this frame has laid out its share of new text or the text thread holds the fonts; a
-    // longer text, and those, go to the text thread and show as they last were (or, new, a
-    // frame or two later).
+    // Laid out ahead already: only made a texture. Else a short word new on screen is laid
+    // out here, unless this frame has laid out its share of new text or the text thread holds
+    // the fonts; a longer text, a word that changed (a figure counting down), and those, go
+    // to the text thread and show as they last were (or, new, a frame or two later).
     bool coming = false;  // on the text thread already
     for (auto& job : textsComing_)
       if (job->key.key == k->key) {
@@ -821,7 +833,8 @@ void FrameRenderer::DrawText(const Text& text, Screen r, float scale) {
     // A scene's first frame shows all its texts, whatever it takes.
     const bool first = frame_ == sceneFrame_;
     const bool word =
-        k->text.size() * static_cast<size_t>(k->px) * static_cast<size_t>(k->px) <= kWordCost;
+        k->text.size() * static_cast<size_t>(k->px) * static_cast<size_t>(k->px) <= kWordCost &&
+        !(last && last->frame + 1 == frame_ && lastBlock());
     std::unique_lock fonts(TextLock(), std::defer_lock);
     if (!block && (first || (word && textSpent_ < kTextPerFrame && fonts.try_lock()))) {
       if (!fonts.owns_lock()) fonts.lock();
@@ -976,6 +989,7 @@ FrameRenderer::TextBlock* FrameRenderer::MakeText(const TextKey& k) {
 }
 
 void FrameRenderer::LayOutAhead() {
+  MarkBackground();
   while (true) {
     std::shared_ptr<TextJob> job;
     {

@@ -120,16 +120,19 @@ class FrameRenderer {
   // Tinted copies and panels unused for a second go, this many at most in a frame.
   static constexpr int kReleasesPerFrame = 16;
   // Work for later frames (pictures made into textures, hidden texts laid out) fills a frame
-  // up to this much drawing time, and always takes a little.
+  // up to this much drawing time, and takes a little in any frame not slower than most; a
+  // slow frame puts it off, this many frames in a row at most.
+  static constexpr int kPutOffFrames = 3;
   struct Spare {
     std::chrono::microseconds frame{800}, least{100};
   };
   // Benchmarks and tests may ask for other figures (zero: a band of rows a frame at most).
   void SetSpareTime(Spare spare) { spare_ = spare; }
-  // New text a frame lays out itself: short words (a figure, a name, a counter), up to this
-  // much time. The rest (a line of talk, a large outlined word: a millisecond and more) is
-  // laid out on the text thread and shows a frame or two later. With workers; off screen
-  // every text is laid out when it is drawn, and a scene's first frame lays out all it shows.
+  // New text a frame lays out itself: short words new on screen (a damage figure, a name),
+  // up to this much time. The rest (a line of talk, a large outlined word: a millisecond and
+  // more) is laid out on the text thread and shows a frame or two later; a word that changed
+  // (a counter, hit points) shows as it was until then. With workers; off screen every text
+  // is laid out when it is drawn, and a scene's first frame lays out all it shows.
   static constexpr std::chrono::microseconds kTextPerFrame{300};
   // A short word: bytes of UTF-8 times its size in pixels squared, up to five kana at 32 px.
   static constexpr size_t kWordCost = 16 * 32 * 32;
@@ -300,6 +303,8 @@ class FrameRenderer {
   Stats stats_;
   uint32_t opaqueFormat_ = 0;  // pixel format opaque art is kept in
   Spare spare_;
+  Clock::duration usualDraw_ = spare_.frame;  // a slow average of the frames' drawing
+  int putOff_ = 0;                            // frames in a row that put off their spare work
 
   std::unordered_map<std::string, std::string> files_;  // sprite path -> its file
   std::unordered_map<std::string, std::shared_ptr<const std::string>>

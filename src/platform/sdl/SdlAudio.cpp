@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "platform/Synth.h"
+#include "platform/sdl/Threads.h"
 
 namespace mikiri {
 
@@ -184,6 +185,7 @@ bool SdlAudio::MakeLater(const std::string& name, const Tune& tune) {
 }
 
 void SdlAudio::Work() {
+  MarkBackground();
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return quit_ || !queue_.empty(); });
