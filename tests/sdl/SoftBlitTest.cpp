@@ -135,6 +135,55 @@ TEST(SoftBlit, TintedPixelsBlendAsSdlBlendsThem) {
   }
 }
 
+// Every pixel of a long row, each of its own colour and alpha over a target of many colours,
+// comes out as the arithmetic rounds it: tinted channel by channel, then laid by its alpha.
+// Rows long and short, at their own size and scaled, take every path through the loops.
+TEST(SoftBlit, EveryPixelOfARowBlendsAsTheArithmeticRoundsIt) {
+  const auto round = [](int v) { return static_cast<uint32_t>((v + 127) / 255); };
+  struct Case {
+    const char* name;
+    int srcW, dstW;  // one row each
+    Rgba tint;
+    bool alpha;  // else the source's pixels are opaque whatever their top byte says
+  };
+  const std::vector<Case> cases = {
+      {"at its own size", 1027, 1027, {}, true},
+      {"tinted", 1027, 1027, {200, 100, 50, 180}, true},
+      {"scaled, tinted", 700, 1027, {90, 255, 140, 255}, true},
+      {"opaque, faded", 1027, 1027, {255, 255, 255, 128}, false},
+      {"three pixels", 3, 3, {10, 20, 30, 200}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image src(c.srcW, 1, 0), dst(c.dstW, 1, 0);
+    for (int x = 0; x < c.srcW; ++x)
+      src.at(x, 0) = Argb(x % 7 == 0    ? 0
+                          : x % 11 == 0 ? 255
+                                        : (x * 37) & 255,
+                          (x * 13) & 255, (x * 29 + 7) & 255, (x * 101 + 3) & 255);
+    for (int x = 0; x < c.dstW; ++x)
+      dst.at(x, 0) = Argb((x * 53) & 255, (x * 17 + 5) & 255, (x * 71) & 255, (x * 3) & 255);
+    const Image before = dst;
+    soft::Draw(src.view(c.alpha), dst.view(true), {0, 0, c.dstW, 1},
+               {0, 0, static_cast<float>(c.dstW), 1, 0, false}, c.tint, true);
+    for (int x = 0; x < c.dstW; ++x) {
+      const int sx = static_cast<int>((x + 0.5) * c.srcW / c.dstW);
+      const uint32_t p = src.at(sx, 0), o = before.px[static_cast<size_t>(x)];
+      const uint32_t a = round((c.alpha ? Ch(p, 24) : 255) * c.tint.a), k = 255 - a;
+      const int tint[3] = {c.tint.r, c.tint.g, c.tint.b};
+      uint32_t want = (a + round(Ch(o, 24) * static_cast<int>(k))) << 24;
+      for (int ch = 0; ch < 3; ++ch) {
+        const int shift = 16 - 8 * ch;
+        const uint32_t v = round(Ch(p, shift) * tint[ch]);
+        want |= round(static_cast<int>(v * a + Ch(o, shift) * k)) << shift;
+      }
+      if (a == 0) want = o;
+      ASSERT_EQ(dst.at(x, 0), want)
+          << std::hex << "pixel " << std::dec << x << ": " << std::hex << p << " over " << o;
+    }
+  }
+}
+
 // A turned picture is sampled by alpha: its see-through border (black, fully transparent)
 // lends no colour to its edge, so white over white stays white everywhere.
 TEST(SoftBlit, ATurnedPicturesSeeThroughBorderLendsNoColour) {

@@ -8,6 +8,10 @@
 #include <optional>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace mikiri::soft {
 
 namespace {
@@ -79,10 +83,77 @@ struct TintTables {
   }
 };
 
+#if defined(__SSE2__)
+// Four pixels at a time, each channel in a 16-bit lane: the same sums as Blend and the tint
+// tables, so the pixels come out the same to the bit.
+inline __m128i Div255(__m128i v) {
+  v = _mm_add_epi16(v, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+}
+
+// Two pixels of straight colour, a half of the lanes each (blue, green, red, alpha), laid by
+// their alpha onto `o`.
+inline __m128i Over(__m128i c, __m128i o) {
+  const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xff), 0xff);
+  const __m128i k = _mm_sub_epi16(_mm_set1_epi16(255), a);
+  // The alpha lane takes 255·a + o·k: its own alpha and what it leaves of the old one.
+  c = _mm_or_si128(c, _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0));
+  return Div255(_mm_add_epi16(_mm_mullo_epi16(c, a), _mm_mullo_epi16(o, k)));
+}
+
+// Blends the run's pixels four at a time; returns how many it did (the rest are fewer than
+// four).
+template <bool kAlpha, bool kTinted>
+inline ptrdiff_t BlendFours(const uint32_t* s, uint32_t* d, const int* col, ptrdiff_t n, Rgba t) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i tint = _mm_set_epi16(t.a, t.r, t.g, t.b, t.a, t.r, t.g, t.b);
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+  // Columns one after another (a picture at its own size) load as one.
+  const bool together = n > 0 && col[n - 1] - col[0] == n - 1;
+  ptrdiff_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i p =
+        together ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + col[i]))
+                 : _mm_set_epi32(static_cast<int>(s[col[i + 3]]), static_cast<int>(s[col[i + 2]]),
+                                 static_cast<int>(s[col[i + 1]]), static_cast<int>(s[col[i]]));
+    auto* out = reinterpret_cast<__m128i*>(d + i);
+    if (!kAlpha) {
+      p = _mm_or_si128(p, opaque);
+    } else {
+      const __m128i alpha = _mm_and_si128(p, opaque);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xffff) continue;
+      if (!kTinted && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, opaque)) == 0xffff) {
+        _mm_storeu_si128(out, p);
+        continue;
+      }
+    }
+    __m128i lo = _mm_unpacklo_epi8(p, zero), hi = _mm_unpackhi_epi8(p, zero);
+    if (kTinted) {
+      lo = Div255(_mm_mullo_epi16(lo, tint));
+      hi = Div255(_mm_mullo_epi16(hi, tint));
+    }
+    const __m128i o = _mm_loadu_si128(out);
+    lo = Over(lo, _mm_unpacklo_epi8(o, zero));
+    hi = Over(hi, _mm_unpackhi_epi8(o, zero));
+    _mm_storeu_si128(out, _mm_packus_epi16(lo, hi));
+  }
+  return i;
+}
+#endif
+
 // One row's run of target pixels from the source row `s`, a column for each.
 template <bool kAlpha, bool kTinted>
 inline void Run(const uint32_t* s, uint32_t* d, const int* col, const int* colsEnd,
-                const TintTables* tables, bool blend) {
+                const TintTables* tables, bool blend, Rgba t) {
+#if defined(__SSE2__)
+  if (blend && (kAlpha || kTinted)) {
+    const ptrdiff_t done = BlendFours<kAlpha, kTinted>(s, d, col, colsEnd - col, t);
+    col += done;
+    d += done;
+  }
+#else
+  (void)t;
+#endif
   for (; col != colsEnd; ++col, ++d) {
     const uint32_t p = s[*col];
     uint32_t a = kAlpha ? p >> 24 : 255;
@@ -134,7 +205,7 @@ void Upright(const Pixels& src, const Pixels& dst, Box c, const Quad& q, Rgba t,
       continue;
     }
     if (inside.empty()) {
-      Run<kAlpha, kTinted>(s, row, cols.data(), colsEnd, tables ? &*tables : nullptr, blend);
+      Run<kAlpha, kTinted>(s, row, cols.data(), colsEnd, tables ? &*tables : nullptr, blend, t);
       continue;
     }
     // Inside the polygon: between pairs of the edges crossing the row's centre line.
@@ -152,7 +223,7 @@ void Upright(const Pixels& src, const Pixels& dst, Box c, const Quad& q, Rgba t,
       const int to = Whole(std::ceil(crossings[i + 1] - 0.5), x0, x1);
       if (from < to)
         Run<kAlpha, kTinted>(s, row + (from - x0), cols.data() + (from - x0),
-                             cols.data() + (to - x0), tables ? &*tables : nullptr, blend);
+                             cols.data() + (to - x0), tables ? &*tables : nullptr, blend, t);
     }
   }
 }
