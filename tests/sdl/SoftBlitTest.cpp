@@ -300,5 +300,24 @@ TEST(Bands, EveryRowIsDrawnOnceAndAsOneThreadDrawsIt) {
   for (unsigned threads : {2u, 4u}) EXPECT_EQ(draw(threads), one) << threads << " threads";
 }
 
+// Runs one after another, of other rows and work each, as a frame draws its world and then its
+// panels: a helper late to one run never draws a band of it into the next, with its rows.
+TEST(Bands, RunsInQuickSuccessionEachDrawTheirOwnRowsOnce) {
+  Bands bands(4);
+  std::vector<std::atomic<int>> rows(300);
+  for (int run = 0; run < 3000; ++run) {
+    const int top = run % 17, bottom = 300 - run % 29;
+    for (auto& r : rows) r = 0;
+    bands.Run(top, bottom, [&, run](int y0, int y1) {
+      ASSERT_GE(y0, top) << "run " << run;
+      ASSERT_LE(y1, bottom) << "run " << run;
+      for (int y = y0; y < y1; ++y) rows[static_cast<size_t>(y)] += 1 + run % 3;
+    });
+    for (int y = 0; y < 300; ++y)
+      ASSERT_EQ(rows[static_cast<size_t>(y)], y >= top && y < bottom ? 1 + run % 3 : 0)
+          << "run " << run << ", row " << y;
+  }
+}
+
 }  // namespace
 }  // namespace mikiri

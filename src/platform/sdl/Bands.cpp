@@ -15,7 +15,11 @@ int64_t Now() {
 
 // A moment's wait while spinning: the core is given up to any other thread that wants it, so
 // that spinning helpers never hold up the frame's thread on a machine with few cores.
-void Pause() { std::this_thread::yield(); }
+void Pause() {
+  std::this_thread::yield();
+}
+
+constexpr uint64_t kBandBits = 0xffffffffu;
 
 }  // namespace
 
@@ -24,6 +28,7 @@ Bands::Bands(unsigned threads) {
 }
 
 Bands::~Bands() {
+  awakeUntil_ = 0;
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
@@ -36,15 +41,15 @@ bool Bands::Awake() const {
   return Now() < awakeUntil_.load(std::memory_order_relaxed);
 }
 
-void Bands::StayAwake() {
-  awakeUntil_.store(Now() + kAwakeNs, std::memory_order_relaxed);
-}
-
 void Bands::Wake() {
   if (helpers_.empty()) return;
-  StayAwake();
-  { std::lock_guard lock(mutex_); }  // a helper between its last look and its sleep sees it
-  wake_.notify_all();
+  awakeUntil_ = Now() + kAwakeNs;
+  // Waking a sleeping thread costs the waker up to a few tenths of a millisecond on some
+  // machines: the frame wakes one helper, and each helper woken wakes the next.
+  if (asleep_ > 0) {
+    { std::lock_guard lock(mutex_); }
+    wake_.notify_one();
+  }
 }
 
 void Bands::Run(int top, int bottom, const std::function<void(int, int)>& work) {
@@ -55,58 +60,59 @@ void Bands::Run(int top, int bottom, const std::function<void(int, int)>& work) 
   }
   // Three bands a thread: rows of sprites and effects sit in the middle of the screen.
   const int bands = static_cast<int>(threads()) * 3;
+  const int rows = std::max(1, (bottom - top + bands - 1) / bands);
   work_ = &work;
   top_ = top;
   bottom_ = bottom;
-  rows_ = std::max(1, (bottom - top + bands - 1) / bands);
-  next_.store(0, std::memory_order_relaxed);
-  busy_.store(static_cast<unsigned>(helpers_.size()), std::memory_order_relaxed);
-  StayAwake();
-  run_.fetch_add(1, std::memory_order_release);
-  { std::lock_guard lock(mutex_); }
-  wake_.notify_all();
+  rows_ = rows;
+  bands_ = (bottom - top + rows - 1) / rows;
+  drawn_.store(0, std::memory_order_relaxed);
+  const uint64_t run = (claims_.load(std::memory_order_relaxed) >> 32) + 1;
+  claims_.store(run << 32, std::memory_order_release);
+  Wake();
   Take();
-  // The helpers finish their last bands.
-  while (busy_.load(std::memory_order_acquire) != 0)
-    if (Awake()) {
-      Pause();
-    } else {
-      std::unique_lock lock(mutex_);
-      done_.wait(lock, [this] { return busy_.load(std::memory_order_acquire) == 0; });
-    }
+  // The bands the helpers took are being drawn.
+  while (drawn_.load(std::memory_order_acquire) != bands_) Pause();
   work_ = nullptr;
 }
 
 void Bands::Take() {
   for (;;) {
-    const int y0 = top_ + next_.fetch_add(1) * rows_;
-    if (y0 >= bottom_) return;
-    (*work_)(y0, std::min(bottom_, y0 + rows_));
+    uint64_t claim = claims_.load(std::memory_order_acquire);
+    const int band = static_cast<int>(claim & kBandBits);
+    if (band >= bands_) return;
+    if (!claims_.compare_exchange_weak(claim, claim + 1, std::memory_order_acq_rel,
+                                       std::memory_order_relaxed))
+      continue;
+    // Claimed: the run cannot end before this band is drawn, so what it says holds.
+    const int rows = rows_.load(std::memory_order_relaxed);
+    const int y0 = top_.load(std::memory_order_relaxed) + band * rows;
+    (*work_.load(std::memory_order_relaxed))(
+        y0, std::min(bottom_.load(std::memory_order_relaxed), y0 + rows));
+    drawn_.fetch_add(1, std::memory_order_release);
   }
 }
 
 void Bands::Help() {
-  uint64_t seen = 0;
+  uint64_t seen = 0;  // the last run looked at
   for (;;) {
-    // The next run: watched for awake while runs are expected, else asleep.
-    uint64_t run = 0;
-    for (;;) {
-      run = run_.load(std::memory_order_acquire);
-      if (run != seen || stop_) break;
-      if (Awake()) {
-        Pause();
-        continue;
-      }
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [&] { return stop_ || run_.load() != seen || Awake(); });
+    const uint64_t run = claims_.load(std::memory_order_acquire) >> 32;
+    if (run != seen) {
+      seen = run;
+      Take();
+      continue;
     }
+    if (Awake()) {
+      Pause();
+      continue;
+    }
+    std::unique_lock lock(mutex_);
     if (stop_) return;
-    seen = run;
-    Take();
-    if (busy_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-      { std::lock_guard lock(mutex_); }
-      done_.notify_one();
-    }
+    ++asleep_;
+    wake_.wait(lock, [&] { return stop_ || Awake() || (claims_.load() >> 32) != seen; });
+    --asleep_;
+    if (stop_) return;
+    if (asleep_ > 0) wake_.notify_one();  // the next helper
   }
 }
 

@@ -15,7 +15,9 @@ namespace mikiri {
 // With one thread everything runs on the caller's.
 //
 // A thread woken from its sleep takes 0.1 ms and more to start: the helpers are woken as a
-// frame begins (Wake) and wait for its runs awake, spinning, for 1.5 ms after each.
+// frame begins (Wake) and wait for its runs awake, spinning, for 1.5 ms after each. A run
+// never waits for a helper that has not begun it: the bands a late helper would have taken,
+// the others take, and a run ends once its bands are drawn.
 class Bands {
  public:
   explicit Bands(unsigned threads);  // in all, the caller's included
@@ -36,20 +38,22 @@ class Bands {
  private:
   void Help();
   void Take();  // bands of the current run until none is left
-  void StayAwake();
   bool Awake() const;
 
   std::vector<std::thread> helpers_;
   std::mutex mutex_;
-  std::condition_variable wake_, done_;
-  // The current run, written before run_ moves on.
-  const std::function<void(int, int)>* work_ = nullptr;
-  int top_ = 0, bottom_ = 0, rows_ = 1;
-  std::atomic<int> next_{0};  // the next band to take
-  std::atomic<uint64_t> run_{0};
-  std::atomic<unsigned> busy_{0};  // helpers still in the current run
+  std::condition_variable wake_;
+  // The current run, written before claims_ names it.
+  // (Atomic, as a late helper may read them as the next run is set out: its claim then fails.)
+  std::atomic<const std::function<void(int, int)>*> work_{nullptr};
+  std::atomic<int> top_{0}, bottom_{0}, rows_{1}, bands_{0};
+  // The run's number (top half) and its next band (bottom half): a band is claimed for the
+  // run it belongs to, never for one that has ended.
+  std::atomic<uint64_t> claims_{0};
+  std::atomic<int> drawn_{0};  // bands of the current run drawn
   std::atomic<int64_t> awakeUntil_{0};
-  std::atomic<bool> stop_{false};
+  std::atomic<unsigned> asleep_{0};  // helpers waiting to be woken
+  bool stop_ = false;                // under mutex_
 };
 
 }  // namespace mikiri

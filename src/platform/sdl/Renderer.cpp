@@ -888,14 +888,20 @@ void FrameRenderer::DrawText(const Text& text, Screen r, float scale) {
     if (!line.fill) continue;
     if (outline && line.outline) {
       const float o = static_cast<float>(block->outlinePx) * zoom;
-      const SDL_FRect dst{x - o, ly - o, static_cast<float>(line.ow) * zoom,
-                          static_cast<float>(line.oh) * zoom};
-      SDL_RenderCopyF(renderer_, Tinted(line.outline, line.ow, line.oh, outlineColor, false),
-                      nullptr, &dst);
+      PutText(
+          line.outline, line.ow, line.oh,
+          {x - o, ly - o, static_cast<float>(line.ow) * zoom, static_cast<float>(line.oh) * zoom},
+          outlineColor);
     }
-    const SDL_FRect dst{x, ly, w, h};
-    SDL_RenderCopyF(renderer_, Tinted(line.fill, line.w, line.h, text.color, false), nullptr, &dst);
+    PutText(line.fill, line.w, line.h, {x, ly, w, h}, text.color);
   }
+}
+
+void FrameRenderer::PutText(SDL_Texture* t, int w, int h, const SDL_FRect& dst, Color colour) {
+  // Software drawing lays the white line in its colour itself; elsewhere a copy of it in its
+  // colour is kept.
+  if (ownScreen_ && DrawOwn(t, w, h, false, dst, ToSdl(colour))) return;
+  SDL_RenderCopyF(renderer_, Tinted(t, w, h, colour, false), nullptr, &dst);
 }
 
 std::optional<FrameRenderer::TextKey> FrameRenderer::Layout(const Text& text, Screen r,
@@ -959,7 +965,16 @@ FrameRenderer::TextBlock* FrameRenderer::Store(const TextKey& k, LaidOut& laid) 
     if (!surface) return nullptr;
     w = surface->w;
     h = surface->h;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
+    // Software drawing reads the pixels of the lines it draws itself.
+    SDL_Texture* t = nullptr;
+    if (software_ && surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+      t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+      if (t && SDL_UpdateTexture(t, nullptr, surface->pixels, surface->pitch) != 0) {
+        SDL_DestroyTexture(t);
+        t = nullptr;
+      }
+    }
+    if (!t) t = SDL_CreateTextureFromSurface(renderer_, surface);
     if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return t;
   };
@@ -1314,11 +1329,17 @@ soft::Box FrameRenderer::OwnClip() {
 
 bool FrameRenderer::DrawOwn(const Art& art, const SDL_FRect& dst, const SDL_Color& c, double angle,
                             bool flipV, std::span<const soft::Point> inside) {
+  return DrawOwn(art.texture, art.w, art.h, art.opaque, dst, c, angle, flipV, inside);
+}
+
+bool FrameRenderer::DrawOwn(SDL_Texture* t, int w, int h, bool opaque, const SDL_FRect& dst,
+                            const SDL_Color& c, double angle, bool flipV,
+                            std::span<const soft::Point> inside) {
   soft::Pixels src;
-  if (SDL_GetRenderTarget(renderer_) || !LockPixels(art.texture, art.w, art.h, src)) return false;
+  if (SDL_GetRenderTarget(renderer_) || !LockPixels(t, w, h, src)) return false;
   soft::Draw(src, PixelsOf(ownScreen_), OwnClip(), {dst.x, dst.y, dst.w, dst.h, angle, flipV},
-             {c.r, c.g, c.b, c.a}, !(art.opaque && c.a == 255) || !inside.empty(), nullptr, inside);
-  SDL_UnlockTexture(art.texture);
+             {c.r, c.g, c.b, c.a}, !(opaque && c.a == 255) || !inside.empty(), nullptr, inside);
+  SDL_UnlockTexture(t);
   ++stats_.ownCopies;
   return true;
 }

@@ -198,6 +198,7 @@ class FrameRenderer {
   void DrawImage(Game& game, const Image& image, Screen r, bool flipX);
   void DrawSlider(const Slider& slider, Screen r);
   void DrawText(const Text& text, Screen r, float scale);
+  void PutText(SDL_Texture* t, int w, int h, const SDL_FRect& dst, Color colour);
   void DrawFilled(const Art* art, Screen r, Color tint, FillMethod method, float amount);
   void FillRect(Screen r, Color c);
   // Art into a screen rectangle, turned about its centre (degrees clockwise).
@@ -205,10 +206,13 @@ class FrameRenderer {
   void Put(const Art& art, Screen r, Color tint, double angle, bool flipV,
            const SDL_Color* plain = nullptr);
   // Software drawing: art scaled, tinted, turned or filled part way (only `inside` a polygon),
-  // drawn into the screen's pixels by our own loops (false when it cannot be: the art or the
-  // screen in another pixel format).
+  // or a line of text in its colour, drawn into the screen's pixels by our own loops (false
+  // when it cannot be: the picture or the screen in another pixel format).
   bool DrawOwn(const Art& art, const SDL_FRect& dst, const SDL_Color& tint, double angle,
                bool flipV, std::span<const soft::Point> inside = {});
+  bool DrawOwn(SDL_Texture* t, int w, int h, bool opaque, const SDL_FRect& dst,
+               const SDL_Color& tint, double angle = 0, bool flipV = false,
+               std::span<const soft::Point> inside = {});
   // While the world is drawn by software: a picture kept to be drawn with the rest by
   // DrawGathered (false, the rest drawn first, when its pixels cannot be read).
   bool Gather(SDL_Texture* t, int w, int h, const SDL_FRect& dst, const SDL_Color& tint,
