@@ -284,8 +284,8 @@ TEST_F(ArtAhead, HiddenTextsAreLaidOutAheadOnlyWithinTheTextBudget) {
   EXPECT_GT(most, 0u);
 }
 
-// A word that pops (its size changing every frame) draws its last layout scaled until its
-// size holds, then is laid out once at that size.
+// A word that pops (its size changing every frame or two) draws its last layout scaled until
+// its size holds, then is laid out once at that size.
 TEST_F(ArtAhead, TextChangingSizeDrawsItsLastLayoutScaledUntilTheSizeHolds) {
   panel->SetActive(true);
   Canvas2 ahead(game, 2);
@@ -295,12 +295,16 @@ TEST_F(ArtAhead, TextChangingSizeDrawsItsLastLayoutScaledUntilTheSizeHolds) {
   for (int size = 41; size < 60; ++size) {
     words.fontSize = size;
     ahead.frame->Draw(game);
+    if (size % 2) ahead.frame->Draw(game);  // some sizes shown two frames
   }
   const auto popping = ahead.frame->stats();
   EXPECT_EQ(popping.textRendered, settled.textRendered);
-  EXPECT_EQ(popping.textsScaled, settled.textsScaled + 19);
+  EXPECT_EQ(popping.textsScaled, settled.textsScaled + 29);
+  EXPECT_EQ(popping.textsPending, 0u) << "no size it passed through is laid out";
   // The size held: laid out once at it (a word this large on the text thread, for a frame
   // soon), still drawn scaled until then.
+  for (int i = 0; i < FrameRenderer::kSizeHolds; ++i) ahead.frame->Draw(game);
+  EXPECT_EQ(ahead.frame->stats().textsDeferred, popping.textsDeferred + 1) << "asked for once";
   ahead.DrawSettled(game);
   EXPECT_EQ(ahead.frame->stats().textRendered, settled.textRendered + 1);
 }

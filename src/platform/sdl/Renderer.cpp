@@ -810,8 +810,8 @@ void FrameRenderer::DrawText(const Text& text, Screen r, float scale) {
   bool fresh = true;
   if (text_.count(k->key)) {
     block = TextFor(*k);
-  } else if (ahead && sameWords && last->frame + 1 == frame_ && last->askedPx != k->px &&
-             (block = lastBlock())) {
+  } else if (ahead && sameWords && last->frame + 1 == frame_ && last->key.px != k->px &&
+             (last->askedPx != k->px || last->held < kSizeHolds) && (block = lastBlock())) {
     // A text growing or shrinking (a word that pops) draws its last layout scaled until
     // its size holds.
     zoom = static_cast<float>(k->px) / static_cast<float>(last->key.px);
@@ -858,6 +858,7 @@ void FrameRenderer::DrawText(const Text& text, Screen r, float scale) {
   block->lastFrame = frame_;
   Shown& shown = lastShown_[text.object().id()];
   if (fresh) shown.key = *k;
+  shown.held = shown.askedPx == k->px && shown.frame + 1 == frame_ ? shown.held + 1 : 0;
   shown.askedPx = k->px;
   shown.frame = frame_;
   const float skip = static_cast<float>(block->lineSkip) * zoom;

@@ -136,6 +136,9 @@ class FrameRenderer {
   static constexpr std::chrono::microseconds kTextPerFrame{300};
   // A short word: bytes of UTF-8 times its size in pixels squared, up to five kana at 32 px.
   static constexpr size_t kWordCost = 16 * 32 * 32;
+  // A text whose size changes (a word that pops) is laid out anew once its size has held
+  // this many frames: none of the sizes it passes through is laid out.
+  static constexpr int kSizeHolds = 6;
   // See-through panels draw as tiles of a picture this many pixels across (software drawing).
   static constexpr int kPanelTile = 128;
   static constexpr int kMaxRaster = 4096;  // pixels across
@@ -344,6 +347,7 @@ class FrameRenderer {
   struct Shown {
     TextKey key;      // of the layout shown
     int askedPx = 0;  // the size last asked for
+    int held = 0;     // frames in a row it was asked for at that size
     uint64_t frame = 0;
   };
   std::unordered_map<uint64_t, Shown> lastShown_;
