@@ -309,9 +309,10 @@ TEST_F(ArtAhead, TextChangingSizeDrawsItsLastLayoutScaledUntilTheSizeHolds) {
   EXPECT_EQ(ahead.frame->stats().textRendered, settled.textRendered + 1);
 }
 
-// A new line of talk is laid out on the text thread, first of its work, and shows a frame
-// or two later: no frame lays it out itself. A short word still is laid out in its frame.
-TEST_F(ArtAhead, ANewWordIsLaidOutInItsFrameAndAChangedTextOnTheTextThread) {
+// Past a scene's first frame, no frame lays out text itself: a new word, a changed figure and
+// a new line of talk go to the text thread, first of its work. The figure shows as it was
+// meanwhile, the new ones a frame or two later.
+TEST_F(ArtAhead, NewAndChangedTextsAreLaidOutOnTheTextThread) {
   SceneObject& canvas = AddCanvas("Talk");
   auto& line = AddUi(canvas, "Line", {0, -250}, {1000, 80}).AddComponent<Text>();
   line.text = "師匠　：　戦闘で困っておるのだろう？";
@@ -322,24 +323,23 @@ TEST_F(ArtAhead, ANewWordIsLaidOutInItsFrameAndAChangedTextOnTheTextThread) {
   Canvas2 ahead(game, 2);
   ahead.DrawSettled(game);
   const auto settled = ahead.frame->stats();
-  // A word new on screen, while the text thread is idle (a word waits too while the thread
-  // holds the fonts, as it may once other texts are on their way).
+  EXPECT_EQ(settled.textsDeferred, 0u) << "the first frame lays out all it shows";
   auto& popup = AddUi(canvas, "Popup", {300, 250}, {200, 60}).AddComponent<Text>();
   popup.text = "12";
   popup.fontSize = 26;
-  ahead.frame->Draw(game);
-  EXPECT_EQ(ahead.frame->stats().textRendered, settled.textRendered + 1) << "laid out at once";
-  EXPECT_EQ(ahead.frame->stats().textsDeferred, settled.textsDeferred);
-  // A figure that changes shows as it was until its new layout comes; so does the line.
   figure.text = "99";
   line.text = "師匠　：　わしが指南してやろう";
   ahead.frame->Draw(game);
   const auto next = ahead.frame->stats();
-  EXPECT_EQ(next.textsDeferred, settled.textsDeferred + 2) << "both wait for their layouts";
-  EXPECT_EQ(next.textRendered, settled.textRendered + 1);
+  EXPECT_EQ(next.textRendered, settled.textRendered) << "none laid out in the frame";
+  EXPECT_EQ(next.textsDeferred, settled.textsDeferred + 3);
   ahead.DrawSettled(game);
-  EXPECT_EQ(ahead.frame->stats().textRendered, settled.textRendered + 3);
-  EXPECT_EQ(ahead.frame->stats().textsPending, 0u);
+  const auto done = ahead.frame->stats();
+  EXPECT_EQ(done.textRendered, settled.textRendered + 3);
+  EXPECT_EQ(done.textsPending, 0u);
+  // All three are laid out now: the frame after draws them without asking again.
+  ahead.frame->Draw(game);
+  EXPECT_EQ(ahead.frame->stats().textsDeferred, done.textsDeferred);
 }
 
 // Workers begin no picture past what they may hold untaken, and a picture larger than that

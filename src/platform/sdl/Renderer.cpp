@@ -362,7 +362,6 @@ void FrameRenderer::Draw(Game& game) {
   if (!renderer_) return;
   const auto drawStart = Clock::now();
   ++frame_;
-  textSpent_ = {};
   if (game.sceneLoads() != shownScene_ || lastShown_.size() > 4096) {
     if (game.sceneLoads() != shownScene_) sceneFrame_ = frame_;
     shownScene_ = game.sceneLoads();
@@ -820,10 +819,9 @@ void FrameRenderer::DrawText(const Text& text, Screen r, float scale) {
   } else if (!ahead) {
     block = TextFor(*k);
   } else {
-    // Laid out ahead already: only made a texture. Else a short word new on screen is laid
-    // out here, unless this frame has laid out its share of new text or the text thread holds
-    // the fonts; a longer text, a word that changed (a figure counting down), and those, go
-    // to the text thread and show as they last were (or, new, a frame or two later).
+    // Laid out ahead already: only made a texture. Else it goes to the text thread and shows
+    // as it last was (a figure counting down), or, new, a frame or two later: even a short
+    // word took a frame 0.1 to 0.4 ms, most of it in frames already busy (a hit's damage).
     bool coming = false;  // on the text thread already
     for (auto& job : textsComing_)
       if (job->key.key == k->key) {
@@ -831,18 +829,8 @@ void FrameRenderer::DrawText(const Text& text, Screen r, float scale) {
         coming = !job->done;
       }
     // A scene's first frame shows all its texts, whatever it takes.
-    const bool first = frame_ == sceneFrame_;
-    const bool word =
-        k->text.size() * static_cast<size_t>(k->px) * static_cast<size_t>(k->px) <= kWordCost &&
-        !(last && last->frame + 1 == frame_ && lastBlock());
-    std::unique_lock fonts(TextLock(), std::defer_lock);
-    if (!block && (first || (word && textSpent_ < kTextPerFrame && fonts.try_lock()))) {
-      if (!fonts.owns_lock()) fonts.lock();
-      const auto start = Clock::now();
-      LaidOut laid = LayOut(*k);
-      fonts.unlock();
-      block = Store(*k, laid);
-      textSpent_ += Clock::now() - start;
+    if (!block && frame_ == sceneFrame_) {
+      block = MakeText(*k);
     } else if (!block) {
       // Laid out on the text thread, first of what it has to do, for a frame soon.
       if (!coming) QueueText(*k, true);

@@ -128,14 +128,10 @@ class FrameRenderer {
   };
   // Benchmarks and tests may ask for other figures (zero: a band of rows a frame at most).
   void SetSpareTime(Spare spare) { spare_ = spare; }
-  // New text a frame lays out itself: short words new on screen (a damage figure, a name),
-  // up to this much time. The rest (a line of talk, a large outlined word: a millisecond and
-  // more) is laid out on the text thread and shows a frame or two later; a word that changed
-  // (a counter, hit points) shows as it was until then. With workers; off screen every text
-  // is laid out when it is drawn, and a scene's first frame lays out all it shows.
-  static constexpr std::chrono::microseconds kTextPerFrame{300};
-  // A short word: bytes of UTF-8 times its size in pixels squared, up to five kana at 32 px.
-  static constexpr size_t kWordCost = 16 * 32 * 32;
+  // With workers, new text (a damage figure, a line of talk) is laid out on the text thread
+  // and shows a frame or two later; a text that changed (a counter, hit points) shows as it
+  // was until then. A scene's first frame lays out all it shows, and off screen every text
+  // is laid out when it is drawn.
   // A text whose size changes (a word that pops) is laid out anew once its size has held
   // this many frames: none of the sizes it passes through is laid out.
   static constexpr int kSizeHolds = 6;
@@ -341,7 +337,6 @@ class FrameRenderer {
   bool textStop_ = false;
   std::thread textThread_;
   bool ttfStarted_ = false;
-  Clock::duration textSpent_{};  // on new text in this frame
   // The layout each text object showed last, by the object's id: what it shows while its
   // new one waits, or scaled while its size changes.
   struct Shown {
