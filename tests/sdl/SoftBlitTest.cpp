@@ -182,6 +182,23 @@ TEST(SoftBlit, EveryPixelOfARowBlendsAsTheArithmeticRoundsIt) {
           << std::hex << "pixel " << std::dec << x << ": " << std::hex << p << " over " << o;
     }
   }
+  // A see-through panel over such a row, from its second pixel (so that its fours fall
+  // across the target's).
+  Image dst(1027, 1, 0);
+  for (int x = 0; x < dst.w; ++x)
+    dst.at(x, 0) = Argb((x * 53) & 255, (x * 17 + 5) & 255, (x * 71) & 255, (x * 3) & 255);
+  const Image before = dst;
+  const Rgba panel{30, 140, 220, 170};
+  soft::Fill(dst.view(true), {0, 0, dst.w, 1}, {1, 0, dst.w - 1, 1}, panel);
+  EXPECT_EQ(dst.at(0, 0), before.px[0]);
+  for (int x = 1; x < dst.w; ++x) {
+    const uint32_t o = before.px[static_cast<size_t>(x)], a = panel.a, k = 255 - a;
+    const uint32_t want = (a + round(Ch(o, 24) * static_cast<int>(k))) << 24 |
+                          round(static_cast<int>(panel.r * a + Ch(o, 16) * k)) << 16 |
+                          round(static_cast<int>(panel.g * a + Ch(o, 8) * k)) << 8 |
+                          round(static_cast<int>(panel.b * a + Ch(o, 0) * k));
+    ASSERT_EQ(dst.at(x, 0), want) << "panel, pixel " << x;
+  }
 }
 
 // A turned picture is sampled by alpha: its see-through border (black, fully transparent)

@@ -371,7 +371,20 @@ void Fill(const Pixels& dst, Box clip, Box r, Rgba colour) {
   const uint32_t rb = (uint32_t(colour.r) << 16 | colour.b) * a;
   for (int y = y0; y < y1; ++y) {
     uint32_t* d = Row(dst, y);
-    for (int x = x0; x < x1; ++x) {
+    int x = x0;
+#if defined(__SSE2__)
+    // Four pixels at a time, as the pixel at a time loop below.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i paint = _mm_set_epi16(static_cast<short>(a), colour.r, colour.g, colour.b,
+                                        static_cast<short>(a), colour.r, colour.g, colour.b);
+    for (; x + 4 <= x1; x += 4) {
+      auto* out = reinterpret_cast<__m128i*>(d + x);
+      const __m128i o = _mm_loadu_si128(out);
+      _mm_storeu_si128(out, _mm_packus_epi16(Over(paint, _mm_unpacklo_epi8(o, zero)),
+                                             Over(paint, _mm_unpackhi_epi8(o, zero))));
+    }
+#endif
+    for (; x < x1; ++x) {
       const uint32_t o = d[x];
       d[x] = (a + Mul(o >> 24, k)) << 24 | Div255Lanes(rb + (o & 0x00ff00ffu) * k) |
              Mix(colour.g, a, (o >> 8) & 255, k) << 8;
