@@ -1038,6 +1038,8 @@ void FrameRenderer::CollectTexts(Clock::time_point until) {
   size_t collected = 0;
   while (!textsComing_.empty() && textsComing_.front()->done && Clock::now() < until) {
     TextJob& job = *textsComing_.front();
+    // A large text (a page of talk) waits, past the first, for a frame with the time for it.
+    if (collected > 0 && Clock::now() + FillTime(job.bytes) > until) break;
     // Ahead of being shown, a text is kept only while the cache has room: past it, it would
     // push out a text shown lately and go itself at the end of the frame.
     if (!text_.count(job.key.key) && textBytes_ + job.bytes <= kTextBudget) {
@@ -1267,7 +1269,13 @@ void FrameRenderer::CollectFinished(Clock::time_point until) {
   bool any = false;
   for (auto& [key, art] : pending_) {
     const bool due = !art->staged.empty() || Rasteriser::Done(*art->job);
-    if (due && (!any || Clock::now() < until)) {
+    // A picture not begun makes its whole texture at once: past the first, only in a frame
+    // with the time for it.
+    const bool fits =
+        !art->staged.empty() ||
+        Clock::now() + FillTime(static_cast<size_t>(art->w) * static_cast<size_t>(art->h) * 4) <
+            until;
+    if (due && (!any || fits)) {
       any = true;
       if (Finish(key, *art, until) != Made::Later) continue;
     }

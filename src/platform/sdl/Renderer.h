@@ -289,6 +289,9 @@ class FrameRenderer {
   void LayOutAhead();                             // the text thread
   void QueueText(TextKey k, bool first = false);  // first: ahead of the hidden texts
   void CollectTexts(Clock::time_point until);
+  // About how long a texture of this many bytes takes to make and fill (its memory new to
+  // the process: some 2 GB a second).
+  static Clock::duration FillTime(size_t bytes) { return std::chrono::nanoseconds(bytes / 2); }
   void StopTexts();
   void ReleaseText(std::unordered_map<std::string, TextBlock>::iterator it);
   _TTF_Font* FontFor(int px, FontStyle style);  // with TextLock() held
