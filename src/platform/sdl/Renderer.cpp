@@ -467,12 +467,19 @@ void FrameRenderer::Draw(Game& game) {
                     spent > std::max<Clock::duration>(spare_.frame, usualDraw_ * 5 / 4);
   if (!slow || ++putOff_ > kPutOffFrames) {
     putOff_ = 0;
-    const auto until = std::max(drawStart + spare_.frame, now + spare_.least);
+    // Up to twice a usual frame's drawing: on a fast machine the frames that take in a new
+    // scene's art made ahead are not three times the others.
+    const Clock::duration share = std::min<Clock::duration>(
+        spare_.frame, std::max<Clock::duration>(2 * usualDraw_, spare_.least));
+    const auto until = std::max(drawStart + share, now + spare_.least);
     CollectFinished(until);
     CollectTexts(until);
   }
   // A scene's first frame, laying out all it shows, says nothing of the frames after it.
-  if (frame_ != sceneFrame_) usualDraw_ += (std::min(spent, 4 * usualDraw_) - usualDraw_) / 32;
+  if (frame_ != sceneFrame_)
+    usualDraw_ = usualDraw_.count() == 0
+                     ? spent
+                     : usualDraw_ + (std::min(spent, 4 * usualDraw_) - usualDraw_) / 32;
   Trim();
 }
 

@@ -120,8 +120,8 @@ class FrameRenderer {
   // Tinted copies and panels unused for a second go, this many at most in a frame.
   static constexpr int kReleasesPerFrame = 16;
   // Work for later frames (pictures made into textures, hidden texts laid out) fills a frame
-  // up to this much drawing time, and takes a little in any frame not slower than most; a
-  // slow frame puts it off, this many frames in a row at most.
+  // up to twice a usual frame's drawing, this much at most, and takes a little in any frame
+  // not slower than most; a slow frame puts it off, this many frames in a row at most.
   static constexpr int kPutOffFrames = 3;
   struct Spare {
     std::chrono::microseconds frame{800}, least{100};
@@ -309,8 +309,8 @@ class FrameRenderer {
   Stats stats_;
   uint32_t opaqueFormat_ = 0;  // pixel format opaque art is kept in
   Spare spare_;
-  Clock::duration usualDraw_ = spare_.frame;  // a slow average of the frames' drawing
-  int putOff_ = 0;                            // frames in a row that put off their spare work
+  Clock::duration usualDraw_{};  // a slow average of the frames' drawing (none drawn yet: 0)
+  int putOff_ = 0;               // frames in a row that put off their spare work
 
   std::unordered_map<std::string, std::string> files_;  // sprite path -> its file
   std::unordered_map<std::string, std::shared_ptr<const std::string>>
