@@ -264,7 +264,7 @@ TEST_F(ArtAhead, HiddenTextsAreLaidOutAheadOnlyWithinTheTextBudget) {
   for (int i = 0; i < 300; ++i) {
     auto& t = AddUi(list, "Row" + std::to_string(i), {0, 0}, {1200, 60}).AddComponent<Text>();
     t.text = "ステージ " + std::to_string(i) + " 見切りの極意";
-    t.fontSize = 24;  // some 100 KiB a text with its outline
+    t.fontSize = 24;  // 100 to 150 KiB a text with its outline
     t.outline = {0, 0, 0, 1};
   }
   list.SetActive(false);
@@ -279,8 +279,9 @@ TEST_F(ArtAhead, HiddenTextsAreLaidOutAheadOnlyWithinTheTextBudget) {
     SDL_Delay(1);
   }
   EXPECT_EQ(ahead.frame->stats().textsPending, 0u) << "every hidden text was laid out";
-  // One text past the budget at most: the thread stops once it holds the budget.
-  EXPECT_LE(most, FrameRenderer::kTextBudget + (128u << 10));
+  // One text past the budget at most (the largest of these, with its outline, some 150 KiB):
+  // the thread stops once it holds the budget.
+  EXPECT_LE(most, FrameRenderer::kTextBudget + (192u << 10));
   EXPECT_GT(most, 0u);
 }
 

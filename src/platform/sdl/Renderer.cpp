@@ -1043,10 +1043,14 @@ void FrameRenderer::QueueText(TextKey k, bool first) {
 
 void FrameRenderer::CollectTexts(Clock::time_point until) {
   size_t collected = 0;
+  bool waits = false;
   while (!textsComing_.empty() && textsComing_.front()->done && Clock::now() < until) {
     TextJob& job = *textsComing_.front();
-    // A large text (a page of talk) waits, past the first, for a frame with the time for it.
-    if (collected > 0 && Clock::now() + FillTime(job.bytes) > until) break;
+    // A large text (a page of talk) waits for a frame with the time for it, or a few frames.
+    if (Clock::now() + FillTime(job.bytes) > until && (collected > 0 || !TakesAnyway(textWaits_))) {
+      waits = collected == 0;
+      break;
+    }
     // Ahead of being shown, a text is kept only while the cache has room: past it, it would
     // push out a text shown lately and go itself at the end of the frame.
     if (!text_.count(job.key.key) && textBytes_ + job.bytes <= kTextBudget) {
@@ -1056,6 +1060,7 @@ void FrameRenderer::CollectTexts(Clock::time_point until) {
     collected += job.bytes;
     textsComing_.pop_front();
   }
+  textWaits_ = waits ? textWaits_ + 1 : 0;
   if (collected == 0) return;
   {
     std::lock_guard lock(textJobsMutex_);
@@ -1273,21 +1278,25 @@ void FrameRenderer::CollectFinished(Clock::time_point until) {
   // frame (a band of rows at least): the rest waits for the next frame, unless a frame needs
   // it at once.
   std::vector<std::pair<ArtKey, Art*>> still;
-  bool any = false;
+  bool forced = false, waits = false;
   for (auto& [key, art] : pending_) {
     const bool due = !art->staged.empty() || Rasteriser::Done(*art->job);
-    // A picture not begun makes its whole texture at once: past the first, only in a frame
-    // with the time for it.
+    // A picture not begun makes its whole texture at once: only in a frame with the time for
+    // it, or, one at a time, after a few frames without.
     const bool fits =
         !art->staged.empty() ||
         Clock::now() + FillTime(static_cast<size_t>(art->w) * static_cast<size_t>(art->h) * 4) <
             until;
-    if (due && (!any || fits)) {
-      any = true;
+    const bool anyway = due && !fits && !forced && TakesAnyway(artWaits_);
+    if (due && (fits || anyway)) {
+      forced = forced || anyway;
       if (Finish(key, *art, until) != Made::Later) continue;
+    } else if (due) {
+      waits = true;
     }
     still.emplace_back(std::move(key), art);
   }
+  artWaits_ = waits && !forced ? artWaits_ + 1 : 0;
   pending_ = std::move(still);
 }
 

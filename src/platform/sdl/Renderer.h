@@ -290,8 +290,15 @@ class FrameRenderer {
   void QueueText(TextKey k, bool first = false);  // first: ahead of the hidden texts
   void CollectTexts(Clock::time_point until);
   // About how long a texture of this many bytes takes to make and fill (its memory new to
-  // the process: some 2 GB a second).
-  static Clock::duration FillTime(size_t bytes) { return std::chrono::nanoseconds(bytes / 2); }
+  // the process: 50 µs and some 0.5 GB a second, as measured in battles).
+  static Clock::duration FillTime(size_t bytes) {
+    return std::chrono::microseconds(50) + std::chrono::nanoseconds(bytes * 2);
+  }
+  // One that has waited this many frames for the time is taken anyway (always, given no
+  // spare time at all).
+  bool TakesAnyway(int waited) const {
+    return waited >= kPutOffFrames || spare_.frame.count() == 0;
+  }
   void StopTexts();
   void ReleaseText(std::unordered_map<std::string, TextBlock>::iterator it);
   _TTF_Font* FontFor(int px, FontStyle style);  // with TextLock() held
@@ -309,8 +316,9 @@ class FrameRenderer {
   Stats stats_;
   uint32_t opaqueFormat_ = 0;  // pixel format opaque art is kept in
   Spare spare_;
-  Clock::duration usualDraw_{};  // a slow average of the frames' drawing (none drawn yet: 0)
-  int putOff_ = 0;               // frames in a row that put off their spare work
+  Clock::duration usualDraw_{};       // a slow average of the frames' drawing (none drawn yet: 0)
+  int putOff_ = 0;                    // frames in a row that put off their spare work
+  int artWaits_ = 0, textWaits_ = 0;  // frames in a row a picture, a text waited for the time
 
   std::unordered_map<std::string, std::string> files_;  // sprite path -> its file
   std::unordered_map<std::string, std::shared_ptr<const std::string>>
